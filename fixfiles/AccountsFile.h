@@ -1,0 +1,37 @@
+#pragma once
+
+#include "fixfiles/ProgressBar.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace dovrel {
+
+constexpr size_t kActRecordLength = 650;
+
+struct AccountEntry {
+    std::string Key;
+    std::string Phone;
+    std::string Details;
+    std::string District;
+};
+
+// The accounts of ACT.fix in file order; entry 0 exists and stays empty.
+struct AccountsTable {
+    std::vector<AccountEntry> Accounts = std::vector<AccountEntry>(1);
+    int32_t AccountCount = 0;
+    bool AccountsLoaded = false;
+    AccountEntry CurrentAccount;
+};
+
+// Loads every account of CompPath\ACT.fix into the table. True when the whole
+// file was read. A missing or unreadable file raises an error before the
+// table is touched; an error during the scan leaves it partly filled.
+bool ReadACT(const std::string& CompPath, AccountsTable& table, ProgressBar progress);
+
+// A copy of the first entry whose key equals key without regard to letter
+// case; when there is none, an empty key and "ריק" in the other three fields.
+AccountEntry FindAccount(const AccountsTable& table, const std::string& key);
+
+} // namespace dovrel
