@@ -16,7 +16,8 @@ RecordFile::RecordFile(const std::string& path, size_t recordLength, size_t bloc
     : path_(path), recordLength_(recordLength),
       lastNumber_(std::numeric_limits<int64_t>::max() /
                   std::max<int64_t>(1, static_cast<int64_t>(recordLength))),
-      block_(std::max(blockSize, recordLength)) {
+      blocks_{{std::vector<unsigned char>(std::max(blockSize, recordLength))},
+              {std::vector<unsigned char>(std::max(blockSize, recordLength))}} {
     // O_NONBLOCK keeps a named pipe planted where a data file should be from
     // hanging the open; such a file is then refused below.
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -49,47 +50,55 @@ const unsigned char* RecordFile::record(int64_t n) {
         return nullptr;
     auto len = static_cast<int64_t>(recordLength_);
     int64_t offset = (n - 1) * len;
-    auto inBlock = [&] {
-        return offset >= blockStart_ &&
-               offset + len <= blockStart_ + static_cast<int64_t>(blockBytes_);
-    };
-    if (!inBlock()) {
+    if (!blocks_[0].holds(offset, len)) {
         // A record past the end the last read met is not there; asking the
         // file again for each one would make a walk over a shortened file slow.
         if (endSeen_ >= 0 && offset + len > endSeen_)
             return nullptr;
-        fill(offset);
-        if (!inBlock())
+        if (blocks_[1].holds(offset, len))
+            std::swap(blocks_[0], blocks_[1]);
+        else
+            fill(offset);
+        if (!blocks_[0].holds(offset, len))
             return nullptr;
     }
-    return block_.data() + (offset - blockStart_);
+    return blocks_[0].bytes.data() + (offset - blocks_[0].start);
 }
 
-// Reads a block that holds the record at offset: starting at it when the scan
-// goes forward, ending with it when the scan has moved backward.
+// Reads a block that holds the record at offset, in place of the older of the
+// two: starting at the record when the scan goes forward, ending with it when
+// the scan has moved backward.
 void RecordFile::fill(int64_t offset) {
-    auto size = static_cast<int64_t>(block_.size());
+    const Block& last = blocks_[0];
+    Block& block = blocks_[1];
+    auto size = static_cast<int64_t>(block.bytes.size());
     int64_t start = offset;
-    if (blockBytes_ > 0 && offset < blockStart_)
+    if (last.filled > 0 && offset < last.start)
         start = std::max<int64_t>(0, offset + static_cast<int64_t>(recordLength_) - size);
-    blockStart_ = start;
-    blockBytes_ = 0;
-    while (blockBytes_ < block_.size()) {
-        ssize_t got = ::pread(fd_, block_.data() + blockBytes_, block_.size() - blockBytes_,
-                              start + static_cast<int64_t>(blockBytes_));
+    block.start = start;
+    block.filled = 0;
+    while (block.filled < block.bytes.size()) {
+        ssize_t got = ::pread(fd_, block.bytes.data() + block.filled,
+                              block.bytes.size() - block.filled,
+                              start + static_cast<int64_t>(block.filled));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             ThrowSystemError("Cannot read", path_, errno);
         if (got == 0)
             break;
-        blockBytes_ += static_cast<size_t>(got);
+        block.filled += static_cast<size_t>(got);
     }
-    int64_t end = blockStart_ + static_cast<int64_t>(blockBytes_);
-    if (blockBytes_ < block_.size())
+    std::swap(blocks_[0], blocks_[1]);
+    int64_t end = start + static_cast<int64_t>(blocks_[0].filled);
+    if (blocks_[0].filled < blocks_[0].bytes.size()) {
+        // The end of the file was met: it may have become shorter since the
+        // other block was read, so that block no longer counts.
         endSeen_ = end;
-    else if (end > endSeen_)
+        blocks_[1].filled = 0;
+    } else if (end > endSeen_) {
         endSeen_ = -1;
+    }
 }
 
 } // namespace dovrel
