@@ -162,7 +162,7 @@ int32_t Card::ReadStock(std::string pCompPath, int16_t& pWizFile, std::string& p
                         Variant& pSearchValue, std::string& pStartFrom, std::string& pFromDate) {
     // The company's own currency names are shown from the first document on,
     // not only after a print; a missing or short adf.fix leaves them as they were.
-    Path compPath = shared_.Paths.native(pCompPath);
+    Path compPath = PathFromCp1255(pCompPath);
     LoadCompany(compPath, shared_.Company);
     StockContext context{shared_.DocTypes, shared_.DocFiles, shared_.Company, shared_.Doc,
                          services_.messages};
@@ -224,13 +224,13 @@ void Card::PicPath(const Variant& value) {
 
 Variant Card::ReadITM(std::string& CompPath) {
     Variant read =
-        dovrel::ReadITM(shared_.Paths.native(CompPath), shared_.Doc, {ProgressFrame, ProgressFill});
+        dovrel::ReadITM(PathFromCp1255(CompPath), shared_.Doc, {ProgressFrame, ProgressFill});
     takeCategoryCodes(shared_.Doc);
     return read;
 }
 
 Variant Card::ReadACT(std::string& CompPath) {
-    return dovrel::ReadACT(shared_.Paths.native(CompPath), shared_.Accounts,
+    return dovrel::ReadACT(PathFromCp1255(CompPath), shared_.Accounts,
                            {ProgressFrame, ProgressFill});
 }
 

@@ -83,7 +83,7 @@ void Card::CreateHTML(std::string& pFileName, int16_t& pDocFormat) {
     PageSettings settings = preparePage();
     PageView view = pageView(txtTitle.Text().empty() ? cmbDocType.Text() : txtTitle.Text());
     PageContext context(view, shared_.Doc, settings, services_.clock.Today(), pDocFormat);
-    PageFile page(shared_.Paths.native(pFileName));
+    PageFile page(PathFromCp1255(pFileName));
     OpenPage open(*this, page);
     WriteHebrewPage(page, context);
     page.commit();
@@ -100,7 +100,7 @@ void Card::CreateHTMLEng(std::string& pFileName, bool& pUseFName) {
     }
     PageView view = pageView(std::move(title));
     PageContext context(view, shared_.Doc, settings, services_.clock.Today());
-    PageFile page(shared_.Paths.native(pFileName));
+    PageFile page(PathFromCp1255(pFileName));
     WriteEnglishPage(page, context, pUseFName, shared_.Company);
     page.commit();
 }
@@ -123,10 +123,10 @@ std::string Card::RulesValue() {
 
 bool Card::WritePage(const Path& path) {
     std::string compDir = shared_.CompDir;
-    ReadAdf(shared_.Paths.native(compDir), shared_.Company);
+    ReadAdf(PathFromCp1255(compDir), shared_.Company);
     if (ChkWithDrawing.Value() == 1 || ChkUseFName.Value() == 1)
         ReadITM(compDir);
-    std::string file = shared_.Paths.text(path);
+    std::string file = PathText(path);
     int16_t format = kPricedPage;
     bool useForeignNames = ChkUseFName.Value() == 1;
     switch (CmbDocLang.ListIndex()) {

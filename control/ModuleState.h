@@ -6,7 +6,6 @@
 #include "fixfiles/DocTypes.h"
 #include "pictures/PictureCache.h"
 #include "platform/Form.h"
-#include "platform/PathNames.h"
 
 #include <map>
 #include <memory>
@@ -38,9 +37,6 @@ struct ModuleState {
     std::string CompTitle;
     std::string PicX;
     std::string PicY;
-    // The native paths behind the path texts above that code page 1255
-    // cannot hold.
-    PathNames Paths;
     // The side forms by name, each made on first use and kept.
     std::map<std::string, std::unique_ptr<Form>> Forms;
     // The picture ranges of the last picture database read.

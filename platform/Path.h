@@ -34,7 +34,23 @@ private:
 };
 
 // The native path a path of the control's kind (code page 1255 text) names:
-// the system's names are UTF-8.
+// the system's names are UTF-8. A "file:///" URL names the path its
+// percent-escapes spell, byte for byte (see PathText).
 Path PathFromCp1255(std::string_view cp1255);
+
+// A path as the control's text, for paths that are kept (settings, the
+// picture form): the code page 1255 text when the code page holds the name,
+// and otherwise its "file:///" URL with every other byte percent-escaped, so
+// the name survives the code page exactly, reads back through
+// PathFromCp1255, and still works as the src of a printed page's picture.
+std::string PathText(const Path& path);
+
+// Text given from outside (UTF-8) as the control's text: an absolute path
+// whose name the code page lacks becomes its PathText; other text is
+// converted as it stands.
+std::string TextOrPath(const Utf8& text);
+
+// True when code page 1255 holds every character of the text.
+bool HeldByCp1255(const Utf8& text);
 
 } // namespace dovrel

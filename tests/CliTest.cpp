@@ -32,6 +32,34 @@ TEST(CliTest, ShowAndPrintWorkInFoldersOfAnyName) {
     std::string page = printed.out.substr(0, printed.out.find('\n'));
     EXPECT_EQ(page.rfind(pages.string(), 0), 0u) << page;
     EXPECT_TRUE(std::filesystem::is_regular_file(page)) << page;
+
+    // The picture settings keep such folders as file URLs: the database is
+    // found there, and the page's pictures and logo point into them.
+    test::ScopedEnv home("XDG_CONFIG_HOME", temp.str());
+    std::string pictures = (temp.path() / "Картинки").string() + "/";
+    std::filesystem::create_directories(pictures);
+    ASSERT_EQ(RunCli({"pictures", "--db", pictures, "init"}).code, 0);
+    ASSERT_EQ(
+        RunCli({"pictures", "--db", pictures, "add", "", "תתתתתתתתתתתת", "", "999", "a.png"}).code,
+        0);
+    for (const char* key : {"DBPath", "PicPath"})
+        ASSERT_EQ(RunCli({"settings", "set", key, pictures}).code, 0);
+    ASSERT_EQ(RunCli({"settings", "set", "LogoFile", pictures + "логотип.png"}).code, 0);
+    std::string url = "file://" + temp.str() + "/%D0%9A%D0%B0%D1%80%D1%82%D0%B8%D0%BD%D0%BA%D0%B8/";
+    EXPECT_EQ(RunCli({"settings", "get", "PicPath"}).out, url + "\n");
+    auto withPictures =
+        RunCli({"print", company.string(), "--type", "21", "--start", "2", "--drawings"});
+    ASSERT_EQ(withPictures.code, 0) << withPictures.err;
+    std::string html = test::ReadAll(withPictures.out.substr(0, withPictures.out.find('\n')));
+    EXPECT_NE(html.find("<img src='" + url + "a.png'"), std::string::npos) << html;
+    EXPECT_NE(html.find("<img src='" + url + "%D0%BB"), std::string::npos) << html;
+
+    // A value that is no path and that the code page cannot hold is refused, not
+    // stored with question marks.
+    auto refused = RunCli({"settings", "set", "CompTitle", "Компания"});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_NE(refused.err.find("code page 1255 lacks"), std::string::npos) << refused.err;
+    EXPECT_EQ(RunCli({"settings", "get", "CompTitle"}).code, 3);
 }
 
 // The host keeps its settings in the user's store: what one host saves, the

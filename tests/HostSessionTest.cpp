@@ -117,7 +117,7 @@ TEST_F(HostSessionTest, TextCrossesTheJsonWithoutLoss) {
     std::filesystem::copy(company.path(), folder);
     EXPECT_EQ(ask({"call", "ShowDoc", folder.string(), 20, 2})["result"], 0);
     EXPECT_EQ(ask({"get", "txtCustomerName"})["value"], "משה כהן");
-    EXPECT_EQ(ask({"get", "txtCompPath"})["value"], ToUtf8(FromUtf8(Utf8(folder.string()))).str());
+    EXPECT_EQ(ask({"get", "txtCompPath"})["value"], ToUtf8(PathText(Path(folder.string()))).str());
 }
 
 TEST(CardMembersTest, ListsAndCheckBoxesTakeWholeNumbersInTheirRange) {

@@ -2,6 +2,7 @@
 
 #include "TestCompany.h"
 #include "fixfiles/CompanyFile.h"
+#include "platform/Path.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,19 @@ TEST(CurrencyNamesTest, FixedCodesCompanyCodesAndCodesWithoutNames) {
         EXPECT_EQ(CurrencyNames(code, company), Pair()) << code;
     EXPECT_EQ(CurrencyNames(13, company).first, std::string("\0A ", 3));
     EXPECT_EQ(CurrencyNames(17, company).first, std::string(15, 'X') + " ");
+}
+
+// A path is kept as the control's text and read back to the same bytes:
+// plain when the code page holds its name, as a file URL when not (names
+// that are not even UTF-8, a '%' of their own, a text that looks like a URL).
+TEST(PathTextTest, EveryNameReadsBackAsTheSamePath) {
+    for (std::string native :
+         {"/tmp/a b/\xD7\xA9", "/tmp/\xD0\x94/", "/tmp/caf\xE9/%41%zz", "/tmp/file:///x"}) {
+        std::string text = PathText(Path(native));
+        EXPECT_EQ(PathFromCp1255(text).native(), native) << text;
+    }
+    EXPECT_EQ(PathText(Path("/tmp/\xD7\xA9/")), "/tmp/\xF9/");
+    EXPECT_EQ(PathText(Path("/tmp/\xD0\x94 x/")), "file:///tmp/%D0%94%20x/");
 }
 
 } // namespace

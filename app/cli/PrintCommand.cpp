@@ -115,7 +115,7 @@ void PrintCommand::applyChoices(Card& card) const {
 int PrintCommand::run(std::ostream& out, std::ostream& err) {
     if (options_.count < 1)
         throw Error("The count must be 1 or more");
-    compPath_ = shared_.Paths.text(Path(options_.compDir));
+    compPath_ = PathText(Path(options_.compDir));
     CheckCompanyDir(Path(options_.compDir));
     if (options_.pdf) {
         std::optional<std::string> chromium = ChromiumPdf::Find();
@@ -212,8 +212,8 @@ int PrintCommand::printRun(Card& card, std::ostream& out, std::ostream& err) {
     card.cmbDocType.setListIndex(row);
     card.txtCompPath.setText(compPath_);
     shared_.CompDir = compPath_;
-    Path file = shared_.Paths.native(compPath_).plus(
-        shared_.DocFiles[static_cast<size_t>(type.fileNumber)]);
+    Path file =
+        PathFromCp1255(compPath_).plus(shared_.DocFiles[static_cast<size_t>(type.fileNumber)]);
     if (type.fileNumber < 1 || !FileExists(file)) {
         err << "dovrel: " << TerminalText(Utf8("שגיאה")) << ": "
             << TerminalText(Utf8("קבצי מסמכים לא נמצאו")) << '\n';
@@ -223,7 +223,7 @@ int PrintCommand::printRun(Card& card, std::ostream& out, std::ostream& err) {
     std::optional<Date> from;
     if (fromText.size() >= 6)
         from = TextToDate(fromText);
-    ReadAdf(shared_.Paths.native(compPath_), shared_.Company);
+    ReadAdf(PathFromCp1255(compPath_), shared_.Company);
     DocumentWalk::Types types;
     types.set(static_cast<size_t>(type.code));
     DocumentWalk walk(ResolvePath(file), types, shared_.Company, from, std::nullopt,

@@ -26,6 +26,7 @@ public:
     int run(std::ostream& out, std::ostream& err);
 
 private:
+    std::string storedValue() const;
     int list(std::ostream& out);
     int get(std::ostream& out, std::ostream& err);
     int unset(std::ostream& err);

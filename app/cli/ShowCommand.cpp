@@ -66,7 +66,7 @@ int ShowCommand::run(std::ostream& out, std::ostream& err) {
     if (options_.start < 1)
         throw Error("The start record must be 1 or more");
     Path compDir(options_.compDir);
-    compPath_ = shared_.Paths.text(compDir);
+    compPath_ = PathText(compDir);
     CheckCompanyDir(compDir);
     RecordedMessages messages;
     Card card(messages, shared_);

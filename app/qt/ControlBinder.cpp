@@ -5,6 +5,7 @@
 #include "app/qt/QtText.h"
 #include "platform/FileSystem.h"
 #include "platform/ListControls.h"
+#include "platform/Path.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -319,12 +320,13 @@ QWidget* ControlBinder::makeDirList(Control& control) {
         view->scrollTo(index);
         --syncing_;
     });
-    connect(
-        view->selectionModel(), &QItemSelectionModel::currentChanged, this,
-        [this, files, &tree](const QModelIndex& current) {
-            if (syncing_ == 0 && current.isValid())
-                user([&tree, path = files->filePath(current)] { tree.setPath(FromQString(path)); });
-        });
+    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this, files, &tree](const QModelIndex& current) {
+                if (syncing_ == 0 && current.isValid())
+                    user([&tree, path = files->filePath(current)] {
+                        tree.setPath(PathText(Path(QFile::encodeName(path).toStdString())));
+                    });
+            });
     return view;
 }
 

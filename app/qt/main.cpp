@@ -71,7 +71,7 @@ int main(int argc, char* argv[]) {
     if (!options.compDir.isEmpty()) {
         // The folder keeps its native name even where code page 1255 lacks letters of it.
         Path compDir(QFile::encodeName(options.compDir).toStdString());
-        QString text = ToQString(card->card().shared().Paths.text(compDir));
+        QString text = ToQString(PathText(compDir));
         control.ShowDoc(text, static_cast<short>(options.type), options.start);
     }
     if (!control.lastError().isEmpty())

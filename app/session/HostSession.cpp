@@ -170,11 +170,12 @@ void HostSession::addCardCommands() {
         std::string member = args.text(0, "member");
         std::vector<Variant> values;
         for (size_t i = 1; i < args.size(); ++i) {
-            values.push_back(args.scalar(i, "argument"));
-            // A folder name the code page cannot hold is kept, so that the
-            // control's text of it still opens it.
-            if (args.at(i).is_string())
-                session.card().shared().Paths.text(Path(args.at(i).get<std::string>()));
+            // A folder name the code page cannot hold is given as its file
+            // URL, which the control opens as the very same folder.
+            const json& arg = args.at(i);
+            values.push_back(arg.is_string()
+                                 ? Variant(TextOrPath(Utf8(arg.get_ref<const std::string&>())))
+                                 : args.scalar(i, "argument"));
         }
         Variant result = CardInterface::Invoke(session.card(), member, values);
         return json{{"result", StateJson::FromVariant(result)}};
@@ -275,9 +276,8 @@ void HostSession::addFileCommands() {
     });
     addCommand("ReadAdf", [](HostSession& session, const HostArgs& args) {
         args.expectCount(1);
-        return json{
-            {"result", ReadAdf(session.card().shared().Paths.native(args.text(0, "company path")),
-                               session.card().shared().Company)}};
+        return json{{"result", ReadAdf(PathFromCp1255(args.text(0, "company path")),
+                                       session.card().shared().Company)}};
     });
     addCommand("CurrencyNames", [](HostSession& session, const HostArgs& args) {
         args.expectCount(1);
