@@ -12,8 +12,6 @@
 #include <filesystem>
 #include <sstream>
 
-#include <stdlib.h>
-
 namespace dovrel {
 namespace {
 
@@ -58,23 +56,30 @@ TEST(CompaniesCommandTest, ListsNamedCompaniesInTheChoosersOrder) {
 }
 
 // Folders the Hebrew code page cannot name (Cyrillic) are listed and used
-// under their own names.
+// under their own names, the private page folder under such a TMPDIR too.
 TEST(CompaniesCommandTest, FoldersOfAnyNameWork) {
     test::TempDir main;
-    std::filesystem::path folder = main.path() / "Документы";
-    setenv("XDG_CONFIG_HOME", (main.path() / "config").c_str(), 1);
+    std::filesystem::path folder = main.path() / "Документы", pages = main.path() / "Временные";
+    std::filesystem::create_directories(pages);
+    test::ScopedEnv config("XDG_CONFIG_HOME", (main.path() / "config").string());
+    test::ScopedEnv tmp("TMPDIR", pages.string());
     nlohmann::json company = {{"company", {{"name", "אלף"}}},
-                              {"documents", {test::Doc(20, "7", "A")}}};
-    sample::WriteCompany(company.dump(), folder / "Компания");
-    test::CliResult shown = test::RunCli({"show", (folder / "Компания").string()});
+                              {"documents", {test::Doc(20, "7", "A"), test::Doc(21, "8", "B")}}};
+    std::string dir = (folder / "Компания").string();
+    sample::WriteCompany(company.dump(), dir);
+    test::CliResult shown = test::RunCli({"show", dir, "--type", "21"});
     EXPECT_EQ(shown.code, 0) << shown.err;
+    EXPECT_NE(shown.out.find("(21)"), std::string::npos) << shown.out;
     std::string page = (folder / "page.htm").string();
-    test::CliResult printed =
-        test::RunCli({"print", (folder / "Компания").string(), "--out", page, "--no-open"});
+    test::CliResult printed = test::RunCli({"print", dir, "--out", page, "--no-open"});
     EXPECT_EQ(printed.out, page + "\n") << printed.err;
+    printed = test::RunCli({"print", dir, "--type", "21"});
+    ASSERT_EQ(printed.code, 0) << printed.err;
+    page = printed.out.substr(0, printed.out.find('\n'));
+    EXPECT_EQ(page.rfind(pages.string(), 0), 0u) << page;
+    EXPECT_TRUE(std::filesystem::is_regular_file(page)) << page;
     test::CliResult listed = test::RunCli({"companies", folder.string(), "--json"});
-    EXPECT_EQ(json::parse(listed.out), json::array({Listed("אלף", (folder / "Компания").string())}))
-        << listed.err;
+    EXPECT_EQ(json::parse(listed.out), json::array({Listed("אלף", dir)})) << listed.err;
     auto pictures = [&](std::vector<std::string> args) {
         args.insert(args.begin(), {"pictures", "--db", folder.string()});
         return test::RunCli(args);
@@ -82,7 +87,41 @@ TEST(CompaniesCommandTest, FoldersOfAnyNameWork) {
     EXPECT_EQ(pictures({"init"}).code, 0);
     EXPECT_EQ(pictures({"add", "1", "2", "p.jpg"}).out, "Added range 1\n");
     EXPECT_TRUE(std::filesystem::is_regular_file(folder / "Dovrel.def"));
-    unsetenv("XDG_CONFIG_HOME");
+}
+
+// The picture settings keep folders of such names as file URLs: the database
+// is found there, and the page's pictures and logo point into them. A value
+// that is no path and that the code page cannot hold is refused, not stored
+// with question marks.
+TEST(CompaniesCommandTest, PictureSettingsKeepFoldersOfAnyName) {
+    test::TempDir temp;
+    test::ScopedEnv config("XDG_CONFIG_HOME", temp.str());
+    std::filesystem::path company = temp.path() / "demo";
+    std::filesystem::copy(DOVREL_DEMO_DIR, company);
+    std::string pictures = (temp.path() / "Картинки").string() + "/";
+    std::filesystem::create_directories(pictures);
+    using test::RunCli;
+    ASSERT_EQ(RunCli({"pictures", "--db", pictures, "init"}).code, 0);
+    ASSERT_EQ(
+        RunCli({"pictures", "--db", pictures, "add", "", "תתתתתתתתתתתת", "", "999", "a.png"}).code,
+        0);
+    for (const char* key : {"DBPath", "PicPath"})
+        ASSERT_EQ(RunCli({"settings", "set", key, pictures}).code, 0);
+    ASSERT_EQ(RunCli({"settings", "set", "LogoFile", pictures + "логотип.png"}).code, 0);
+    std::string url = "file://" + temp.str() + "/%D0%9A%D0%B0%D1%80%D1%82%D0%B8%D0%BD%D0%BA%D0%B8/";
+    EXPECT_EQ(RunCli({"settings", "get", "PicPath"}).out, url + "\n");
+    std::string page = (temp.path() / "page.htm").string();
+    auto printed = RunCli({"print", company.string(), "--type", "21", "--start", "2", "--drawings",
+                           "--out", page, "--no-open"});
+    ASSERT_EQ(printed.code, 0) << printed.err;
+    std::string html = test::ReadAll(page);
+    EXPECT_NE(html.find("<img src='" + url + "a.png'"), std::string::npos) << html;
+    EXPECT_NE(html.find("<img src='" + url + "%D0%BB"), std::string::npos) << html;
+
+    auto refused = RunCli({"settings", "set", "CompTitle", "Компания"});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_NE(refused.err.find("code page 1255 lacks"), std::string::npos) << refused.err;
+    EXPECT_EQ(RunCli({"settings", "get", "CompTitle"}).code, 3);
 }
 
 TEST(CompaniesCommandTest, ShowsAnAccountOrEmptyWords) {

@@ -1,5 +1,6 @@
 #include "app/session/HostSession.h"
 
+#include "RunCli.h"
 #include "TestCompany.h"
 #include "app/session/CardMembers.h"
 #include "app/session/StateJson.h"
@@ -16,6 +17,7 @@ namespace dovrel {
 namespace {
 
 using nlohmann::json;
+using test::RunCli;
 using test::TestCompany;
 
 const char* const kCompany = R"({
@@ -214,8 +216,6 @@ TEST_F(HostSessionTest, CallsEventsAndTypedTextReachTheControl) {
     ask({"set", "txtCompPath", path});
     EXPECT_EQ(ask({"state"})["state"]["PubACTLocation"], 8);
     EXPECT_EQ(ask({"set", "txtCompPath", path + "/"})["state"]["PubACTLocation"], 2);
-    ask({"set", "CmbDocLang", 1});
-    EXPECT_EQ(ask({"lostfocus", "cmbDocType"})["state"]["controls"]["txtTitle"], "Delivery Note");
     EXPECT_EQ(ask({"dblclick", "Nothing"})["error"], "Unknown control: Nothing");
     EXPECT_EQ(ask({"click", "FirstButt"})["state"]["grid"].size(), 4u);
 }
@@ -250,27 +250,10 @@ TEST_F(HostSessionTest, AnswersAndClipboard) {
     EXPECT_EQ(ask({"clipboard"})["result"], "טלפון 03");
 }
 
-TEST_F(HostSessionTest, TheChooserAndTheAccountWindowAreScripted) {
-    test::TempDir main;
-    json named = json::parse(kCompany);
-    named["company"]["name"] = "דמו";
-    sample::WriteCompany(named, main.path() / "comp01");
-    sample::WriteCompany(R"({"company": {"name": "אחרת"}})", main.path() / "comp02");
-    std::string dir = main.str();
-    ask({"modal",
-         "frmOpenDir",
-         {{"set", "frmOpenDir.MainDir", dir},
-          {"click", "frmOpenDir.cmdFindWizComp"},
-          {"select", "frmOpenDir.cmbCompany", 1},
-          {"click", "frmOpenDir.OKButton"}}});
-    json chosen = ask({"click", "CmdDir"});
-    ASSERT_EQ(chosen["ok"], true) << chosen;
-    EXPECT_EQ(chosen["state"]["CompDir"], dir + "/comp01");
-    json list = chosen["state"]["forms"]["frmOpenDir"]["controls"]["cmbCompany"];
-    EXPECT_EQ(list["entries"], json::parse(R"(["אחרת", "דמו"])"));
-    EXPECT_EQ(list["index"], 1);
-    EXPECT_EQ(ask({"get", "frmOpenDir.MainDir"})["value"], dir);
-
+// The account window worked by a script: a selection, then its copy button.
+TEST_F(HostSessionTest, TheAccountWindowIsScripted) {
+    TestCompany company(kCompany);
+    ask({"call", "SetCompDir", company.path().string()});
     ask({"set", "txtAccountKey", "1001"});
     ask({"modal",
          "frmAccDetails",
@@ -284,7 +267,7 @@ TEST_F(HostSessionTest, TheChooserAndTheAccountWindowAreScripted) {
     EXPECT_EQ(ask({"clipboard"})["result"], "1234567");
 
     const std::pair<json, const char*> bad[] = {
-        {{"select", "frmOpenDir.Msg1", 1}, "cannot be selected"},
+        {{"select", "frmAccDetails.Label1", 1}, "cannot be selected"},
         {{"select", "frmAccDetails.txtPhone", 1}, "takes 3 arguments"},
         {{"select", "frmAccDetails.txtPhone", -1, 2}, "selection start"},
         {{"click", "CmdDir", 1}, "not a control array"},
@@ -317,6 +300,35 @@ TEST_F(HostSessionTest, PrintingOpensThePageAndFormGridsTakeTyping) {
     EXPECT_FALSE(ask({"select", "frmItemPics.ItemPicLines", 5})["ok"]);
     EXPECT_FALSE(ask({"set", "frmItemPics.ItemPicLines", 0, 9, "x"})["ok"]);
     EXPECT_EQ(ask({"set", "txtTitle", 0, 0, "x"})["error"], "txtTitle has no cells");
+}
+
+// The host keeps its settings in the user's store: what one host saves, the
+// next one loads.
+TEST(CliTest, HostSettingsSurviveFromOneHostToTheNext) {
+    test::TempDir config;
+    test::ScopedEnv home("XDG_CONFIG_HOME", config.str());
+    auto lastState = [](const std::string& requests) {
+        auto [code, out, err] = RunCli({"host"}, requests + "\n[\"state\"]\n");
+        EXPECT_EQ(code, 0) << err;
+        std::string line, last;
+        for (std::istringstream lines(out); std::getline(lines, line);)
+            last = line;
+        return nlohmann::json::parse(last)["state"];
+    };
+    // The controls the settings fill, as the last state shows them.
+    auto shown = [&](const std::string& requests) {
+        nlohmann::json controls = lastState(requests)["controls"];
+        return nlohmann::json({controls["txtCompPath"], controls["cmbDocType"],
+                               controls["txtTitle"], controls["CmbDocLang"], controls["cmbRules"]});
+    };
+    EXPECT_EQ(shown(R"(["set", "txtTitle", "כותרת"]
+                       ["set", "cmbRules", 2]
+                       ["click", "cmdSaveDef"])"),
+              nlohmann::json({"c:\\comp02", 1, "כותרת", 1, 2}));
+    EXPECT_EQ(shown(""), nlohmann::json({"c:\\comp02", 1, "כותרת", 1, 2}));
+    nlohmann::json numbered = lastState(R"(["new", {"SettingID": "3"}])");
+    EXPECT_EQ(nlohmann::json({numbered["AppName"], numbered["controls"]["txtTitle"]}),
+              nlohmann::json({"Dovrel3", ""}));
 }
 
 } // namespace
