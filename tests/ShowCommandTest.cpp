@@ -1,5 +1,6 @@
 #include "app/cli/ShowCommand.h"
 
+#include "RunCli.h"
 #include "TestCompany.h"
 #include "app/session/HostSession.h"
 #include "platform/Error.h"
@@ -8,15 +9,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <locale>
 #include <sstream>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace dovrel {
 namespace {
 
 using nlohmann::json;
+using test::RunCli;
 using ::testing::ContainsRegex, ::testing::HasSubstr, ::testing::MatchesRegex, ::testing::Not;
 
 const char* const kCompany = R"({"company": {"title": "דמו מחשבים", "currencies": ["יורו"]},
@@ -109,6 +114,11 @@ TEST(ShowCommandTest, PrintsTheFirstDocumentOfTheTypeFromTheStartRecordOrItsStat
     EXPECT_THAT(none.err, HasSubstr("לא נמצא מסמך"));
     EXPECT_THAT(none.progress, MatchesRegex("\r[0-9]+%.*\r     \r"));
     EXPECT_THROW(Show({path, 8, 2, false}), Error); // no document type 8
+    // (A missing folder and a start of 0: CommandRulesTest, on the command line.)
+    test::TestCompany empty(R"({"company": {"title": "ריקה"}})");
+    Output missing = Show({empty.path().string(), 20, 2, false});
+    EXPECT_EQ(std::tie(missing.code, missing.out, missing.err),
+              std::make_tuple(1, "", "dovrel: שגיאה: קבצי מסמכים לא נמצאו\n"));
 
     // As JSON the output is the document as `dovrel export` writes it.
     json record = json::parse(Show({path, 20, 2, true}).out);
@@ -116,14 +126,66 @@ TEST(ShowCommandTest, PrintsTheFirstDocumentOfTheTypeFromTheStartRecordOrItsStat
               json({"משה כהן", "1234", "A100"}));
 }
 
-TEST(ShowCommandTest, MissingFilesAndDirectories) {
-    test::TestCompany company(R"({"company": {"title": "ריקה"}})");
-    std::string path = company.path().string();
-    Output shown = Show({path, 20, 2, false});
-    EXPECT_EQ(std::tie(shown.code, shown.out, shown.err),
-              std::make_tuple(1, "", "dovrel: שגיאה: קבצי מסמכים לא נמצאו\n"));
-    EXPECT_THROW(Show({path + "/no-such-company", 20, 2, false}), Error);
-    EXPECT_THROW(Show({path, 20, 0, false}), Error);
+// `dovrel show` and `show --json` on the demo company, compared byte for byte
+// with the outputs kept in tests/golden. After an intended change of the
+// output, run these with DOVREL_UPDATE_GOLDEN=1 to write the files anew,
+// and look at their diff before committing it.
+const std::string kGoldenDir = std::string(DOVREL_SOURCE_DIR) + "/tests/golden/";
+// Where the demo company was built differs between builds; the files say this.
+const std::string kDemoMark = "@DEMO@";
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// Where two texts first differ, by line, for the failure message.
+std::string FirstDifference(const std::string& expected, const std::string& actual) {
+    std::vector<std::string> want = Lines(expected), got = Lines(actual);
+    for (size_t i = 0; i < std::max(want.size(), got.size()); ++i) {
+        std::string a = i < want.size() ? want[i] : "(no line)";
+        std::string b = i < got.size() ? got[i] : "(no line)";
+        if (a != b)
+            return "line " + std::to_string(i + 1) + "\n  expected: " + a + "\n  actual:   " + b;
+    }
+    return "the line ends differ";
+}
+
+void ExpectGolden(const std::string& name, const std::vector<std::string>& args) {
+    auto [code, out, err] = RunCli(args);
+    ASSERT_EQ(code, 0) << err;
+    EXPECT_EQ(err, "");
+    std::string actual = ReplaceAll(out, DOVREL_DEMO_DIR, kDemoMark);
+    std::string path = kGoldenDir + name;
+    if (const char* update = std::getenv("DOVREL_UPDATE_GOLDEN"); update && *update) {
+        std::ofstream(path, std::ios::binary) << actual;
+        return;
+    }
+    std::string expected = test::ReadAll(path);
+    if (expected != actual)
+        ADD_FAILURE() << path << " differs from the output of dovrel; first difference at "
+                      << FirstDifference(expected, actual)
+                      << "\n(after an intended change: DOVREL_UPDATE_GOLDEN=1 ctest -R ShowGolden)";
+}
+
+TEST(ShowGoldenTest, ShowPrintsTheDemoDocumentsAsBefore) {
+    ExpectGolden("show-20.txt", {"show", DOVREL_DEMO_DIR, "--type", "20", "--start", "2"});
+    // Its lines are in the company's own currency (code 11).
+    ExpectGolden("show-35.txt", {"show", DOVREL_DEMO_DIR, "--type", "35", "--start", "2"});
+}
+
+TEST(ShowGoldenTest, ShowJsonPrintsTheDemoDocumentAsBefore) {
+    ExpectGolden("show-20.json",
+                 {"show", DOVREL_DEMO_DIR, "--type", "20", "--start", "2", "--json"});
 }
 
 } // namespace
