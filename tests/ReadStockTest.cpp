@@ -4,6 +4,8 @@
 #include "TestCompany.h"
 #include "control/Card.h"
 #include "fixfiles/DocTypes.h"
+#include "fixfiles/FieldPrefilter.h"
+#include "fixfiles/TextDecoding.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <tuple>
 
 namespace dovrel {
@@ -51,7 +54,22 @@ protected:
         card->txtAccountKey.setText(account);
         return read(direction);
     }
+    // The reference of the document a search finds, "" when none is.
+    std::string find(const std::string& by, const std::string& value,
+                     const std::string& direction = "First") {
+        card->PubSearchBy = by;
+        card->PubSearchValue = Variant(W(value));
+        card->txtItemKey.setText(W(value));
+        card->txtDetails.setText(W(value));
+        card->txtAccountKey.setText("");
+        read(direction, kDeliveryRow, "");
+        EXPECT_TRUE(messages.shown().empty());
+        return box(card->txtReference1);
+    }
 };
+// Searches the reader answers mostly without decoding: Hebrew and mixed fields
+// in visual order, case, hidden-line keys, the grid after rejected documents.
+using ReadStockSearchTest = ReadStockTest;
 
 TEST_F(ReadStockTest, LoadsTheDocumentIntoBoxesGridAndCurrentDocument) {
     write(json::parse(R"({"documents": [{"file": "ISHP.FIX", "filler": 8},
@@ -410,6 +428,105 @@ TEST_F(ReadStockTest, ProgressMovesDuringALongScanAndEndsEmpty) {
         << widest;
     EXPECT_LE(changes, 2 * (card->ProgressFrame.Width() + 2));
     EXPECT_EQ(card->ProgressFill.Width(), 0);
+}
+
+TEST_F(ReadStockSearchTest, FindsHebrewAndMixedTextsWhateverTheirStoredOrderAndCase) {
+    json lines = {{{"key", "מק-12a"}, {"details", "כחול 2"}, {"description", "x"}}};
+    json hidden = {{{"key", {{"hex", "20 20 23"}}}, {"details", "ZZ"}},
+                   {{"key", "##"}, {"details", "Q1"}},
+                   {{"key", "#a"}, {"details", "Q2"}}};
+    write({{"documents",
+            {Doc(20, "1", "משה כהן (ירושלים) Ltd", lines), Doc(20, "2", "Levi & Sons", hidden)}}});
+
+    // Decoded, the mixed name reads "Ltd משה כהן )ירושלים(", the key "12a מק-",
+    // the details "2 כחול". A key of only "#" between spaces hides its line;
+    // "##" and "#a" do not.
+    const std::tuple<const char*, const char*, const char*, const char*> cases[] = {
+        {"CustomerName", "כהן )ירושלים(", "First", "1"},
+        {"CustomerName", "ltd", "First", "1"},
+        {"CustomerName", "LEVI &", "First", "2"},
+        {"CustomerName", "כהן לוי", "First", ""},
+        {"CustomerName", "כהן", "Last", "1"},
+        {"ItemKey", "12A מק-", "First", "1"},
+        {"ItemKey", "12 מק-", "First", ""},
+        {"ItemKey", "12A מק-", "Last", "1"},
+        {"Details", "2 כח", "First", "1"},
+        {"Details", "3 כח", "First", ""},
+        {"Details", "ZZ", "First", ""},
+        {"ItemKey", "##", "First", "2"},
+        {"ItemKey", "#A", "First", "2"}};
+    for (const auto& [by, value, direction, reference] : cases)
+        EXPECT_EQ(find(by, value, direction), reference) << by << " " << value << " " << direction;
+    EXPECT_EQ(cell(1, 1) + "|" + cell(2, 1), "##|#a"); // the whole document, hidden line aside
+}
+
+TEST_F(ReadStockSearchTest, TheGridShowsOnlyTheDocumentFoundAfterRejectedOnes) {
+    json many = json::array();
+    for (int i = 0; i < 30; ++i)
+        many.push_back(Doc(20, std::to_string(i), "אבי",
+                           {{{"key", "A" + std::to_string(i)}, {"description", "d"}},
+                            {{"key", "B"}, {"description", "e"}}}));
+    write({{"documents", many}});
+
+    EXPECT_EQ(find("ItemKey", "A17"), "17");
+    ASSERT_EQ(card->DocLines.Rows(), 4); // heading, A17, B, the empty row
+    EXPECT_EQ(cell(1, 1) + "|" + cell(2, 1), "A17|B");
+    EXPECT_EQ(state.Doc.lineCount, 2);
+
+    EXPECT_EQ(find("ItemKey", "A99"), "");
+    // Only the heading and the empty row.
+    EXPECT_EQ(std::tuple(card->DocLines.Rows(), state.Doc.lineCount), std::tuple(2, 0));
+}
+
+// The prefilter may only pass over fields that cannot match once decoded.
+// Stored fields as the accounting system may hold them: DOS Hebrew letters,
+// Latin letters of both cases, digits, punctuation, spaces, and bytes that
+// are already code page 1255 letters.
+std::string RandomField(std::mt19937& random, size_t width) {
+    static const std::string alphabet =
+        std::string("aAbBzZ09 -.()'\"/*#") + "\x80\x85\x9A" + "\xE0\xEA\xFA";
+    std::string field;
+    for (size_t i = 0; i < width; ++i)
+        field.push_back(alphabet[random() % alphabet.size()]);
+    return field;
+}
+
+std::string FlipLatinCase(std::string text) {
+    for (char& c : text)
+        if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z')
+            c = static_cast<char>(c ^ 0x20);
+    return text;
+}
+
+TEST(FieldPrefilterTest, NeverPassesOverAFieldThatMatches) {
+    std::mt19937 random(42);
+    for (int round = 0; round < 20000; ++round) {
+        std::string field = RandomField(random, 1 + random() % 14);
+        std::string decoded = TrimCopy(LogicalText(field));
+        std::string wanted = round % 2 ? FlipLatinCase(decoded) : decoded;
+        ASSERT_TRUE(FieldPrefilter(wanted).mayEqual(field)) << field;
+        size_t start = decoded.empty() ? 0 : random() % decoded.size();
+        std::string part = FlipLatinCase(decoded.substr(start, random() % 6));
+        ASSERT_TRUE(FieldPrefilter(part).mayContain(field)) << field << " / " << part;
+    }
+}
+
+TEST(FieldPrefilterTest, PassesOverFieldsThatCannotMatch) {
+    // The stored field is in visual order and DOS Hebrew code.
+    std::string stored = sample::StoredText("משה כהן KB-12", 30);
+    for (auto [part, may] :
+         {std::pair{"כהן", true}, {"kb-1", true}, {"לוי", false}, {"KB-13", false}})
+        EXPECT_EQ(FieldPrefilter(W(part)).mayContain(stored), may) << part;
+
+    std::string key = sample::StoredText("KB-1042", 12);
+    // "KB-104" has a digit less, "KB+1042" a character the field lacks.
+    for (auto [text, may] :
+         {std::pair{"kb-1042", true}, {"KB-104", false}, {"KB-1043", false}, {"KB+1042", false}})
+        EXPECT_EQ(FieldPrefilter(text).mayEqual(key), may) << text;
+
+    // An empty text is contained in every field, and equals a blank one.
+    EXPECT_TRUE(FieldPrefilter("").mayContain(key));
+    EXPECT_TRUE(FieldPrefilter("").mayEqual(std::string(12, ' ')));
 }
 
 } // namespace
