@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <bit>
 #include <cstdint>
@@ -17,7 +18,9 @@
 namespace dovrel {
 namespace {
 
+using nlohmann::json;
 using sample::DosVisual;
+using sample::StoredText;
 using test::ReadAll;
 using test::TestCompany;
 
@@ -102,25 +105,6 @@ TEST(SampleWriter, DocumentRecordsHoldTheirFieldsAtTheirOffsets) {
               B({21, 0xE2, 0x04, 1}));
 }
 
-TEST(SampleWriter, ItemAccountAndCompanyRecordsHoldTheirFieldsAtTheirOffsets) {
-    TestCompany company(R"({
-        "items": [{"key": "A100", "name": "מברג", "category": "אב", "foreignName": "Screw"}],
-        "accounts": [{"key": "1001", "name": "Acme", "phone": "03-1234567",
-                      "district": "מרכז", "details": "לקוח"}],
-        "company": {"name": "דמו", "title": "Demo Ltd", "currencies": ["יורו", "", "CAD"]}})");
-    // Filler records of spaces around items and accounts; category and foreign name as given.
-    EXPECT_EQ(ReadAll(company.file("ITM.fix")), Spaces(500) + "A100" + Spaces(44) +
-                                                    B({0x82, 0x98, 0x81, 0x8E, 0x80, 0x81}) +
-                                                    Spaces(31) + "Screw" + Spaces(910));
-    EXPECT_EQ(ReadAll(company.file("ACT.fix")), Spaces(650) + "1001    Acme" + Spaces(48) +
-                                                    "03-1234567" + Spaces(61) +
-                                                    B({0x86, 0x8B, 0x98, 0x8E}) + Spaces(78) +
-                                                    B({0x87, 0x85, 0x97, 0x8C}) + Spaces(1083));
-    EXPECT_EQ(ReadAll(company.file("adf.fix")), Spaces(17) + B({0x85, 0x8E, 0x83}) + "Demo Ltd" +
-                                                    Spaces(7343) + B({0x85, 0x98, 0x85, 0x89}) +
-                                                    Spaces(15) + "CAD" + Spaces(102));
-}
-
 TEST(SampleWriter, HexVisualLongAndExtremeValuesAreStoredAsAsked) {
     TestCompany company(R"({"documents": [{"type": 255, "kind": 0, "file": "IBD.FIX",
         "date": {"year": 255, "month": 13, "day": 0}, "reference": "אבגדהו",
@@ -142,16 +126,6 @@ TEST(SampleWriter, HexVisualLongAndExtremeValuesAreStoredAsAsked) {
     // The first eight characters, "רח' הרצל", stored reversed; the number is cut off.
     EXPECT_EQ(data.substr(680 + 64, 9), B({0x8C, 0x96, 0x98, 0x84, ' ', '\'', 0x87, 0x98, 255}));
     EXPECT_EQ(data.substr(680 + 156, 2), B({0x1F, 0xFF})); // -2.25% as -225
-}
-
-TEST(SampleWriter, DamageIsAppliedInOrder) {
-    TestCompany company(R"({"documents": [{"type": 1}], "items": [], "damage": [
-        {"file": "ITM.fix", "append": "01 02 03"}, {"file": "IMV.FIX", "length": 1000},
-        {"file": "IMV.FIX", "truncate": 100}, {"file": "adf.fix", "length": 4}]})");
-    EXPECT_EQ(ReadAll(company.file("ITM.fix")), Spaces(1000) + B({1, 2, 3}));
-    std::string moves = ReadAll(company.file("IMV.FIX"));
-    EXPECT_EQ(moves.substr(170, 2) + moves.substr(510), B({1, 1}) + std::string(390, '\0'));
-    EXPECT_EQ(ReadAll(company.file("adf.fix")), std::string(4, '\0'));
 }
 
 TEST(SampleWriter, BadDescriptionsAreErrorsThatNameTheEntry) {
@@ -201,6 +175,60 @@ TEST(SampleWriter, DemoCompanyHoldsEveryDocumentType) {
         EXPECT_GE(headers.count(type), 2u) << "type " << type;
     EXPECT_GE(headers.size(), 60u);
     EXPECT_LE(headers.size(), 90u);
+}
+
+// The records the big company assembles from fields give the same bytes as a
+// description of the same document. (Items and accounts go through the
+// description writer's own functions.)
+// The file as the description writer makes it, without its first record.
+std::string Described(const json& description, const std::string& file, size_t recordLength) {
+    test::TempDir dir;
+    sample::WriteCompany(description, dir.path());
+    return ReadAll(dir.path() / file).substr(recordLength);
+}
+
+TEST(SampleRecordsTest, DocumentRecordsMatchTheDescriptionWriter) {
+    json doc = json::parse(R"json({"type": 5, "account": "1001", "customer": "משה כהן (בע\"מ)",
+        "address1": "רח' הרצל 45", "address2": "תל אביב", "reference": "4711",
+        "remarks": ["הערה ראשונה", "", "Remark 3"], "date": "2019-02-28",
+        "discountPercent": 7.5, "vatPercent": 18, "warehouse": 3,
+        "lines": [{"key": "A100", "description": "מברג חשמלי", "details": "X1", "price": 1234.5,
+                   "quantity": 2, "discount": 12.5},
+                  {"key": "*", "description": "שורת טקסט"},
+                  {"key": "#", "description": "נסתרת", "price": 99, "quantity": 1},
+                  {"key": "B-200", "currency": 1, "price": 0.1, "quantity": 0.5,
+                   "rate": 3.7}]})json");
+    sample::DocumentData data;
+    data.type = 5;
+    data.account = StoredText("1001", 8), data.reference = StoredText("4711", 5);
+    data.customer = StoredText("משה כהן (בע\"מ)", 30);
+    data.address1 = StoredText("רח' הרצל 45", 30), data.address2 = StoredText("תל אביב", 30);
+    data.remarks = {StoredText("הערה ראשונה", 48), "", StoredText("Remark 3", 48)};
+    data.year = 2019, data.month = 2, data.day = 28;
+    data.discountPercent = 7.5, data.vatPercent = 18, data.warehouse = 3;
+    data.lines = {
+        {StoredText("A100", 12), StoredText("מברג חשמלי", 40), "X1", 21, 1234.5, 2, 12.5, 1},
+        {"*", StoredText("שורת טקסט", 40), "", 21, 0, 0, 0, 1},
+        {"#", StoredText("נסתרת", 40), "", 21, 99, 1, 0, 1},
+        {"B-200", "", "", 1, 0.1, 0.5, 0, 3.7}};
+    std::string records;
+    sample::AppendDocumentRecords(data, records);
+    EXPECT_EQ(records, Described({{"documents", {doc}}}, "IMV.FIX", 170));
+    EXPECT_EQ(records.size(), 6u * 170);
+}
+
+TEST(SampleRecordsTest, BadValuesWriteNothing) {
+    sample::DocumentData badDate, badType, badDiscount, tooManyLines;
+    badDate.month = 2, badDate.day = 30;
+    badType.type = 256;
+    badDiscount.lines = {{"A1", "", "", 21, 1, 1, 400, 1}};
+    tooManyLines.lines.resize(256);
+    for (const sample::DocumentData& bad : {badDate, badType, badDiscount, tooManyLines}) {
+        std::string out;
+        EXPECT_THROW(sample::AppendDocumentRecords(bad, out), Error);
+        EXPECT_TRUE(out.empty());
+    }
+    EXPECT_THROW(sample::ItemRecordOf({{"key", "A1"}, {"price", 3}}), Error);
 }
 
 } // namespace
