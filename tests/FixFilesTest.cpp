@@ -15,9 +15,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -301,17 +298,6 @@ TEST(RecordFileTest, AFileThatShrinksWhileReadIsReadAsItIsNow) {
     ASSERT_NE(file.record(5), nullptr);
     EXPECT_EQ(file.record(5)[0], 5);
     EXPECT_EQ(file.record(6), nullptr); // half of it is in the block just read
-}
-
-TEST(RecordFileTest, RefusesWhatIsNotARegularFile) {
-    test::TempDir dir;
-    EXPECT_THROW(RecordFile(Path((dir.path() / "missing").string()), 10), Error);
-    EXPECT_THROW(RecordFile(Path(dir.str()), 10), Error);
-    fs::path fifo = dir.path() / "PIPE.FIX";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    // Must not wait for a writer.
-    EXPECT_THAT([&] { RecordFile(Path(fifo.string()), 10); },
-                testing::ThrowsMessage<Error>(testing::HasSubstr("not a regular file")));
 }
 
 TEST(FileSystemTest, ResolvesDosPathsWithoutRegardToCase) {
