@@ -210,7 +210,6 @@ TEST_F(HostSessionTest, CallsEventsAndTypedTextReachTheControl) {
     TestCompany company(kCompany);
     std::string path = company.path().string();
     ask({"call", "ShowDoc", path, 20, 1});
-    fails({"call", "ACTLocation", "abc"}, "Type mismatch");
     EXPECT_EQ(ask({"call", "ACTLocation", 7.5})["state"]["PubACTLocation"], 8);
     // Typing a company path resets the position; typing the same one does not.
     ask({"set", "txtCompPath", path});

@@ -115,19 +115,9 @@ TEST_F(CardWidgetTest, ClicksRunTheHandlersAndTheBoxesShowTheDocument) {
     openCompany();
     EXPECT_EQ(card().cmbDocType.ListIndex(), kDeliveryRow);
 
-    click("FirstButt");
-    EXPECT_EQ(text("txtReference1").trimmed(), "101");
-    EXPECT_EQ(text("txtCustomerName").trimmed(), Q("כהן שיפוצים"));
-    auto* lines = find<QTableView>("DocLines");
-    ASSERT_EQ(lines->model()->rowCount(), 3);
-    EXPECT_EQ(lines->model()->index(1, 1).data().toString().trimmed(), "B200");
-    EXPECT_EQ(lines->model()->index(1, 2).data().toString().trimmed(), Q("פטיש"));
-    EXPECT_EQ(lines->model()->index(2, 1).data().toString(), "");
-
-    click("LastButt"); // a document without lines empties the grid
+    // (What the boxes and the grid show: ViewerWindowTest, on the demo company.)
+    click("LastButt");
     EXPECT_EQ(text("txtReference1").trimmed(), "103");
-    EXPECT_EQ(lines->model()->rowCount(), 1);
-
     // A double click on the name's label searches by the name typed.
     retype(find<QLineEdit>("txtCustomerName"), Q("כהן שיפוצים"));
     doubleClick("Label2");
