@@ -347,8 +347,7 @@ TEST_F(FormDialogTest, TheChooserShowsThatItScansBeforeTheScanEnds) {
         // The failed scan's message box opens while the handler still runs.
         messages.setRunner([&](QMessageBox& box) {
             shownDuringScan = in<QLabel>(dialog, "Msg1")->text();
-            boxes.push_back({box.windowTitle(), box.text(), box.icon(), box.standardButtons(),
-                             box.layoutDirection()});
+            seeBox(box);
             return QMessageBox::Ok;
         });
         press(dialog, "cmdFindWizComp");

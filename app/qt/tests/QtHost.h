@@ -1,8 +1,6 @@
 #pragma once
 
-// A viewer as dovrel-viewer starts it, on a private module state, with
-// services a test can watch: message boxes and forms answered by the test,
-// clipboard and settings in memory, the browser's address kept.
+// The Qt tests' viewer: its services, and the control as a widget.
 
 #include "app/qt/CardObject.h"
 #include "app/qt/CardWidget.h"
@@ -15,6 +13,7 @@
 
 #include "TestCompany.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -23,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace dovrel::test {
@@ -34,14 +34,17 @@ struct SeenBox {
     QMessageBox::Icon icon;
     QMessageBox::StandardButtons buttons;
     Qt::LayoutDirection direction;
+    QStringList buttonTexts;
 };
 
-class QtHost : public ::testing::Test {
+// The viewer's services on a private module state, each one a test can
+// watch: message boxes and forms answered by the test, clipboard and
+// settings in memory, the browser's address kept.
+class QtServices : public ::testing::Test {
 protected:
     void SetUp() override {
         messages.setRunner([this](QMessageBox& box) {
-            boxes.push_back({box.windowTitle(), box.text(), box.icon(), box.standardButtons(),
-                             box.layoutDirection()});
+            seeBox(box);
             return answer;
         });
         browser.setOpener([this](const QUrl& url) {
@@ -52,6 +55,50 @@ protected:
             if (workForm)
                 workForm(dialog);
         });
+    }
+    void seeBox(const QMessageBox& box) {
+        QStringList texts;
+        for (QAbstractButton* button : box.buttons())
+            texts.push_back(button->text().remove('&'));
+        boxes.push_back({box.windowTitle(), box.text(), box.icon(), box.standardButtons(),
+                         box.layoutDirection(), texts});
+    }
+    // Types the text into a widget key by key, Hebrew letters included.
+    static void type(QWidget* target, const QString& text) {
+        for (QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(target, &press);
+            QCoreApplication::sendEvent(target, &release);
+        }
+    }
+    // Replaces a text box's text as a user would: everything selected, then typed.
+    static void retype(QLineEdit* box, const QString& text) {
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        type(box, text);
+    }
+
+    ModuleState state;
+    QtMessages messages;
+    MemorySettingsStore settings;
+    QtFormPresenter forms{messages};
+    MemoryClipboard clipboard;
+    QtBrowser browser;
+    FixedClock clock{CivilDate{2024, 3, 20}};
+    CardServices services{messages, settings, forms, clipboard, browser, clock};
+
+    QMessageBox::StandardButton answer = QMessageBox::Ok;
+    std::vector<SeenBox> boxes;
+    std::vector<QUrl> opened;
+    std::function<void(FormDialog&)> workForm;
+};
+
+// A viewer control as dovrel-viewer starts it, with those services.
+class QtHost : public QtServices {
+protected:
+    void SetUp() override {
+        QtServices::SetUp();
         widget = std::make_unique<CardWidget>(services, state);
         messages.setInputHold(&widget->inputHold());
         forms.setInputHold(&widget->inputHold());
@@ -75,45 +122,16 @@ protected:
     void click(const std::string& name) {
         QTest::mouseClick(widget->widgetFor(name), Qt::LeftButton);
     }
-    // Types the text into a widget key by key, Hebrew letters included.
-    static void type(QWidget* target, const QString& text) {
-        for (QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QCoreApplication::sendEvent(target, &press);
-            QCoreApplication::sendEvent(target, &release);
-        }
-    }
-    // Replaces a text box's text as a user would: everything selected, then typed.
-    static void retype(QLineEdit* box, const QString& text) {
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Backspace);
-        type(box, text);
-    }
     void doubleClick(const std::string& name) {
-        QWidget* target = widget->widgetFor(name);
-        QTest::mouseDClick(target, Qt::LeftButton);
+        QTest::mouseDClick(widget->widgetFor(name), Qt::LeftButton);
     }
 
-    ModuleState state;
-    QtMessages messages;
-    MemorySettingsStore settings;
-    QtFormPresenter forms{messages};
-    MemoryClipboard clipboard;
-    QtBrowser browser;
-    FixedClock clock{CivilDate{2024, 3, 20}};
-    CardServices services{messages, settings, forms, clipboard, browser, clock};
     std::unique_ptr<CardWidget> widget;
     std::unique_ptr<CardObject> object;
-
-    QMessageBox::StandardButton answer = QMessageBox::Ok;
-    std::vector<SeenBox> boxes;
-    std::vector<QUrl> opened;
-    std::function<void(FormDialog&)> workForm;
 };
 
-inline QString Q(const char* utf8) {
-    return QString::fromUtf8(utf8);
+inline QString Q(const std::string& utf8) {
+    return QString::fromStdString(utf8);
 }
 
 } // namespace dovrel::test

@@ -5,50 +5,31 @@
 
 #include "app/qt/ViewerWindow.h"
 #include "app/qt/CardKeys.h"
-#include "app/qt/CardObject.h"
 #include "app/qt/FocusRing.h"
 #include "app/qt/FormDialog.h"
-#include "app/qt/QtBrowser.h"
-#include "app/qt/QtFormPresenter.h"
-#include "app/qt/QtMessages.h"
-#include "app/qt/QtText.h"
 #include "app/qt/QtTranslations.h"
 #include "pictures/ItemPicsForm.h"
-#include "platform/Clock.h"
-#include "platform/SettingsStore.h"
 
-#include "TestCompany.h"
+#include "QtHost.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMessageBox>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
-#include <QTest>
 #include <QTextLayout>
 #include <QToolButton>
 
-#include <algorithm>
-#include <cstdlib>
 #include <fstream>
-#include <memory>
 
 namespace dovrel::test {
 namespace {
 
 using nlohmann::json;
-
-QString Q(const std::string& utf8) {
-    return QString::fromStdString(utf8);
-}
 
 // Whether a text laid out in a right-to-left paragraph, as a right-to-left
 // cell lays it out, shows its first character left of its last.
@@ -64,27 +45,15 @@ bool ReadsLeftToRight(const QString& text) {
     return line.cursorToX(first) < line.cursorToX(static_cast<int>(text.size()) - 1);
 }
 
-class ViewerWindowTest : public ::testing::Test {
+class ViewerWindowTest : public QtServices {
 protected:
     void SetUp() override {
-        setenv("TMPDIR", temp.str().c_str(), 1);
-        messages.setRunner([this](QMessageBox& box) {
-            seen.push_back(box.text());
-            for (QAbstractButton* button : box.buttons())
-                buttons.push_back(button->text().remove('&'));
-            return QMessageBox::Ok;
-        });
-        browser.setOpener([this](const QUrl& url) {
-            opened.push_back(url);
-            return true;
-        });
-        forms.setRunner([](FormDialog&) {});
+        QtServices::SetUp();
         open();
     }
     void TearDown() override {
         object.reset();
         window.reset();
-        unsetenv("TMPDIR");
     }
     void open() {
         object.reset();
@@ -116,15 +85,6 @@ protected:
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
     }
-    // Types the text key by key, Hebrew letters included.
-    static void typeText(QWidget* target, const QString& text) {
-        for (QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QCoreApplication::sendEvent(target, &press);
-            QCoreApplication::sendEvent(target, &release);
-        }
-    }
     void resizeTo(int width, int height) {
         window->resize(width, height);
         QCoreApplication::processEvents();
@@ -135,19 +95,9 @@ protected:
     }
 
     TempDir temp;
-    ModuleState state;
-    QtMessages messages;
-    MemorySettingsStore settings;
-    QtFormPresenter forms{messages};
-    MemoryClipboard clipboard;
-    QtBrowser browser;
-    FixedClock clock{CivilDate{2025, 2, 1}};
-    CardServices services{messages, settings, forms, clipboard, browser, clock};
+    ScopedEnv tmp{"TMPDIR", temp.str()};
     std::unique_ptr<ViewerWindow> window;
     std::unique_ptr<CardObject> object;
-    std::vector<QString> seen;
-    std::vector<QString> buttons;
-    std::vector<QUrl> opened;
 };
 
 // Every delivery note of the demo company, stepped through with Page Down,
@@ -196,7 +146,7 @@ TEST_F(ViewerWindowTest, ADetailsSearchShowsEachDocumentFromItsFirstLine) {
     showDemo();
     auto* details = find<QLineEdit>("txtDetails");
     details->setFocus();
-    typeText(details, Q("שחור"));
+    type(details, Q("שחור"));
     key(Qt::Key_Return);
     EXPECT_EQ(text("txtReference1"), "4101");
     key(Qt::Key_PageDown);
@@ -304,7 +254,7 @@ TEST_F(ViewerWindowTest, TheKeysStepSearchAndPressAndTheFocusShows) {
     auto* customer = find<QLineEdit>("txtCustomerName");
     customer->setFocus();
     customer->selectAll();
-    typeText(customer, Q("לוי"));
+    type(customer, Q("לוי"));
     key(Qt::Key_Enter);
     EXPECT_EQ(text("txtReference1"), "4102");
     EXPECT_EQ(window->card().card().PubSearchBy, "CustomerName");
@@ -323,14 +273,14 @@ TEST_F(ViewerWindowTest, TheStatusBarSaysWhatHappened) {
     auto* customer = find<QLineEdit>("txtCustomerName");
     customer->setFocus();
     customer->selectAll();
-    typeText(customer, Q("אין לקוח כזה"));
+    type(customer, Q("אין לקוח כזה"));
     key(Qt::Key_Return);
     EXPECT_EQ(window->statusText(), Q("לא נמצא מסמך"));
     EXPECT_EQ(text("txtReference1"), "");
     key(Qt::Key_P, Qt::ControlModifier);
     EXPECT_EQ(opened.size(), 1u);
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0], Q("אין מסמך להדפסה"));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, Q("אין מסמך להדפסה"));
 
     auto& pictures = dynamic_cast<ItemPicsForm&>(*state.Forms.at("frmItemPics"));
     state.DBPath = FromUtf8(Utf8(temp.str() + "/missing/"));
@@ -361,9 +311,11 @@ TEST_F(ViewerWindowTest, MessageBoxesSpeakHebrew) {
     ASSERT_TRUE(QtTranslations::LoadHebrew(*QCoreApplication::instance()));
     messages.show(MsgIcon::Question, MsgButtons::YesNo, Utf8("t"), Utf8("q"));
     messages.show(MsgIcon::Information, MsgButtons::Ok, Utf8("t"), Utf8("i"));
-    std::sort(buttons.begin(), buttons.end());
-    std::vector<QString> hebrew = {Q("כן"), Q("לא"), Q("אישור")};
-    std::sort(hebrew.begin(), hebrew.end());
+    ASSERT_EQ(boxes.size(), 2u);
+    QStringList buttons = boxes[0].buttonTexts + boxes[1].buttonTexts;
+    buttons.sort();
+    QStringList hebrew = {Q("כן"), Q("לא"), Q("אישור")};
+    hebrew.sort();
     EXPECT_EQ(buttons, hebrew);
 }
 
