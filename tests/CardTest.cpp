@@ -44,16 +44,6 @@ const json kCompany = {
       Doc(20, "1001", "משה כהן", "400", "2024-02-01", "A100"),
       Doc(20, "1003", "יוסי", "500", "2024-03-01", "C300")}}};
 
-// Records which forms were shown.
-class RecordingForms : public ClosingFormPresenter {
-public:
-    void ShowModal(Form& form) override {
-        shown.push_back(form.name());
-        ClosingFormPresenter::ShowModal(form);
-    }
-    std::vector<std::string> shown;
-};
-
 // The saved settings as the control shows them, in the order they are stored.
 std::vector<std::string> Params(const Card& card) {
     auto n = [](int value) { return std::to_string(value); };
@@ -65,7 +55,7 @@ std::vector<std::string> Params(const Card& card) {
             U(card.txtFromDate.Text())};
 }
 
-class CardTest : public ::testing::Test {
+class CardTest : public ::testing::Test, protected test::CardDesk<> {
 protected:
     CardTest() : company(kCompany.dump()) {}
 
@@ -95,14 +85,6 @@ protected:
     }
 
     test::TestCompany company;
-    RecordedMessages messages;
-    MemorySettingsStore settings;
-    RecordingForms forms;
-    MemoryClipboard clipboard;
-    RecordingBrowser browser;
-    FixedClock clock{{2026, 12, 6}};
-    CardServices services{messages, settings, forms, clipboard, browser, clock};
-    ModuleState state;
 };
 
 TEST_F(CardTest, StartUpShowsTheDefaultsOrWhatThePageNames) {
@@ -117,7 +99,7 @@ TEST_F(CardTest, StartUpShowsTheDefaultsOrWhatThePageNames) {
     // The picture settings form is loaded, hidden; the other forms are not made yet.
     ASSERT_EQ(state.Forms.size(), 1u);
     EXPECT_FALSE(state.Forms.at("frmItemPics")->Visible());
-    EXPECT_TRUE(forms.shown.empty());
+    EXPECT_TRUE(forms.names.empty());
     EXPECT_TRUE(messages.shown().empty());
 
     // Elements of the page the control sits on name its settings and its account.
@@ -335,17 +317,17 @@ TEST_F(CardTest, AccountButtonLoadsTheAccountsAndShowsWhatItFinds) {
     card->SetCompDir(Variant(company.compPath()));
     card->txtAccountKey.setText("   ");
     card->Click("cmdAccount");
-    EXPECT_TRUE(forms.shown.empty());
+    EXPECT_TRUE(forms.names.empty());
     EXPECT_FALSE(state.Accounts.AccountsLoaded);
     card->txtAccountKey.setText(" 1001 ");
     card->Click("cmdAccount");
-    EXPECT_EQ(forms.shown, std::vector<std::string>{"frmAccDetails"});
+    EXPECT_EQ(forms.names, std::vector<std::string>{"frmAccDetails"});
     EXPECT_EQ(U(state.Accounts.CurrentAccount.District), "מרכז");
     // A key that is not there reloads the file, and an unreadable file is skipped.
     card->txtAccountKey.setText("9999");
     card->SetCompDir(Variant(company.compPath() + "/missing"));
     card->Click("cmdAccount");
-    EXPECT_EQ(forms.shown.size(), 2u);
+    EXPECT_EQ(forms.names.size(), 2u);
     EXPECT_EQ(state.Accounts.CurrentAccount.Key, "");
     EXPECT_EQ(U(state.Accounts.CurrentAccount.Phone), "ריק");
     EXPECT_EQ(state.Accounts.AccountCount, 1);

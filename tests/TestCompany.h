@@ -159,6 +159,7 @@ protected:
 template <class F = Form> class ScriptedForms : public FormPresenter {
 public:
     void ShowModal(Form& form) override {
+        names.push_back(form.name());
         form.Show();
         if (user)
             user(dynamic_cast<F&>(form));
@@ -166,6 +167,7 @@ public:
             form.QueryClose();
     }
     std::function<void(F&)> user;
+    std::vector<std::string> names; // of the forms shown, in order
 };
 
 // What a Card is started with: recorders and fixed values, forms shown to a script.
