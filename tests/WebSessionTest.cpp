@@ -17,7 +17,7 @@ using test::TestCompany;
 const char* const kCompany = R"({
   "company": {"title": "דמו"},
   "accounts": [{"key": "1001", "phone": "03-1234567"}],
-  "documents": [{"type": 20, "customer": "משה כהן", "lines": [{"key": "A1", "price": 5, "quantity": 1}]},
+  "documents": [{"type": 20, "customer": "משה כהן", "address1": "רח' הרצל 45", "lines": [{"key": "A1", "price": 5, "quantity": 1}]},
                 {"type": 20, "customer": "דנה לוי", "lines": [{"key": "B2", "price": 7, "quantity": 2}]}]})";
 
 // The page's end of a session, without sockets: what the session sends
@@ -88,10 +88,16 @@ TEST_F(WebSessionTest, RequestsRunInOrderAndAnswerWithTheState) {
     EXPECT_FALSE(hello["design"]["card"]["controls"].empty());
     EXPECT_TRUE(hello["design"]["forms"].contains("frmItemPics"));
     EXPECT_EQ(hello["state"]["controls"]["txtCustomerName"], "");
+    EXPECT_EQ(hello["state"]["ReadingOrder"], 1);
 
     json shown = ask({"call", "ShowDoc", company.path().string(), 20, 1});
     ASSERT_EQ(shown["ok"], true) << shown;
     EXPECT_EQ(shown["id"], 1);
+    EXPECT_EQ(shown["state"]["controls"]["txtAddress1"], "רח' הרצל 45");
+    // The View menu turns reading order off: the text as stored, read logically.
+    json logical = ask({"call", "ReadingOrder", 0});
+    EXPECT_EQ(logical["state"]["ReadingOrder"], 0);
+    EXPECT_EQ(logical["state"]["controls"]["txtAddress1"], "45 רח' הרצל");
     std::string first = shown["state"]["controls"]["txtCustomerName"];
     json moved = ask({"click", "NextButt"});
     EXPECT_NE(moved["state"]["controls"]["txtCustomerName"], first);

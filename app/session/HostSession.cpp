@@ -38,7 +38,8 @@ HostSession::HostSession(std::unique_ptr<SettingsStore> settings, ModuleState& s
 HostSession::HostSession(std::unique_ptr<SettingsStore> settings, ModuleState& shared,
                          const Setup& setup)
     : shownMessages_(setup.messages ? setup.messages : &messages_), settings_(std::move(settings)),
-      forms_([this](const json& request) { run(request); }), shared_(shared) {
+      forms_([this](const json& request) { run(request); }), shared_(shared),
+      readingOrder_(setup.readingOrder) {
     shownForms_ = setup.forms ? setup.forms : &forms_;
     addCardCommands();
     addEventCommands();
@@ -63,6 +64,7 @@ void HostSession::newCard(size_t slot, const json& elements) {
     CardServices services{*shownMessages_, *settings_, *shownForms_, clipboard_, browser_, clock_};
     cards_[slot] = std::make_unique<Card>(services, shared_);
     current_ = slot;
+    cards_[slot]->setReadingOrder(readingOrder_);
     cards_[slot]->UserControl_InitProperties(&container);
 }
 
@@ -77,12 +79,23 @@ void HostSession::addCommand(const std::string& name, Command command) {
 }
 
 std::string HostSession::handle(std::string_view line) {
-    json reply;
+    json request;
     try {
         // The JSON reader would take a NUL byte as the end of the text.
         if (line.find('\0') != std::string_view::npos)
             throw Error("Bad JSON: a request must not hold a NUL byte");
-        json request = json::parse(line);
+        request = json::parse(line);
+    } catch (const json::parse_error& e) {
+        return StateJson::Dump(finish(Failure(std::string("Bad JSON: ") + e.what())));
+    } catch (const std::exception& e) {
+        return StateJson::Dump(finish(Failure(e.what())));
+    }
+    return StateJson::Dump(reply(request));
+}
+
+json HostSession::reply(const json& request) {
+    json reply;
+    try {
         reply = answer(request);
     } catch (const json::parse_error& e) {
         reply = Failure(std::string("Bad JSON: ") + e.what());
@@ -91,6 +104,10 @@ std::string HostSession::handle(std::string_view line) {
     } catch (...) {
         reply = Failure("Unknown failure");
     }
+    return finish(std::move(reply));
+}
+
+json HostSession::finish(json reply) {
     if (!reply.contains("state"))
         reply["messages"] = StateJson::Messages(messages_.take());
     // The pages the call opened in the browser, which the host opens or
@@ -101,7 +118,7 @@ std::string HostSession::handle(std::string_view line) {
             reply["opened"].push_back(ValidUtf8(path).str());
         browser_.opened.clear();
     }
-    return StateJson::Dump(reply);
+    return reply;
 }
 
 json HostSession::run(const json& request) {

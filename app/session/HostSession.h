@@ -38,6 +38,9 @@ public:
         Messages* messages = nullptr;
         FormPresenter* forms = nullptr;
         nlohmann::json elements = nlohmann::json::object();
+        // The reading order the controls start with, before their saved
+        // settings are read (a saved choice still wins).
+        int16_t readingOrder = 0;
     };
 
     // A command takes the request's arguments and returns the members it adds
@@ -54,6 +57,8 @@ public:
     // The answer to one input line, blank or not: one line of JSON. A line that
     // is not one whole JSON value gets an error answer.
     std::string handle(std::string_view line);
+    // The answer to one request already read, as the object handle() writes.
+    nlohmann::json reply(const nlohmann::json& request);
     // Answers every line of in on out, flushing after each, until the end of
     // the input. Returns the exit code.
     int serve(std::istream& in, std::ostream& out);
@@ -73,6 +78,8 @@ public:
 
 private:
     nlohmann::json answer(const nlohmann::json& request);
+    // Adds the message boxes and the opened pages a reply without them tells.
+    nlohmann::json finish(nlohmann::json reply);
     // Makes control 1 or 2 afresh, in a container with the given page elements.
     void newCard(size_t slot, const nlohmann::json& elements);
     void use(size_t slot);
@@ -89,6 +96,7 @@ private:
     SettableClock clock_;
     HostForms forms_;
     ModuleState& shared_;
+    int16_t readingOrder_;
     std::array<std::unique_ptr<Card>, 2> cards_;
     size_t current_ = 0;
     std::map<std::string, Command> commands_;

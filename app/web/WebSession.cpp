@@ -25,13 +25,13 @@ std::atomic<uint64_t> gNextId{1};
 // the state. Making controls or scripting answers is for the automation host.
 const std::set<std::string> kPageCommands = {"state", "get",      "set",       "select",
                                              "click", "dblclick", "lostfocus", "call"};
-const std::set<std::string> kPageCalls = {"ShowDoc"};
+const std::set<std::string> kPageCalls = {"ShowDoc", "ReadingOrder"};
 
-// The control's state, with the entries of its drop-down lists, which the
-// page cannot know from the design alone (the document types are read from
-// the company).
-json PageState(const Card& card) {
-    json state = StateJson::Build(card);
+// What the page needs beside the control's state: the entries of its
+// drop-down lists, which the page cannot know from the design alone (the
+// document types are read from the company), and the reading order its View
+// menu shows.
+void AddPageState(const Card& card, json& state) {
     json lists = json::object();
     for (const Control* control : card.controls())
         if (control->kind() == ControlKind::ComboBox) {
@@ -42,6 +42,12 @@ json PageState(const Card& card) {
             lists[list.name()] = std::move(entries);
         }
     state["lists"] = std::move(lists);
+    state["ReadingOrder"] = card.ReadingOrder();
+}
+
+json PageState(const Card& card) {
+    json state = StateJson::Build(card);
+    AddPageState(card, state);
     return state;
 }
 
@@ -88,6 +94,9 @@ void WebSession::run() {
         setup.messages = this;
         setup.forms = this;
         setup.elements = options_.elements;
+        // The page reads in order unless the user saved otherwise, as the
+        // desktop viewer does.
+        setup.readingOrder = 1;
         auto settings =
             options_.settings ? options_.settings() : std::make_unique<MemorySettingsStore>();
         HostSession host(std::move(settings), state, setup);
@@ -158,9 +167,9 @@ void WebSession::request(const json& message) {
             !request[1].get<std::string>().starts_with(prefix))
             return refuse(message, "A form is shown");
     }
-    json reply = json::parse(host_->handle(request.dump()));
+    json reply = host_->reply(request);
     if (reply.contains("state"))
-        reply["state"] = PageState(host_->card());
+        AddPageState(host_->card(), reply["state"]);
     sendPrints(reply);
     reply["type"] = "reply";
     reply["id"] = message.value("id", json());

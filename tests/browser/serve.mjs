@@ -1,12 +1,13 @@
 // Runs `dovrel serve` over a copy of the demo company on a free loopback
-// port and drives the page in Debian's Chromium: the first delivery note,
-// moving, a name search, the control's message box, printing, the company
-// chooser, an account from the address, two pages apart, and a closed tab
-// ending its session. Saves a screenshot of the page.
+// port and drives the page in Debian's Chromium: the first delivery note in
+// reading order, the View menu, moving, a name search, the picture settings,
+// the control's message box, printing, the company chooser, an account from
+// the address, two pages apart, and a closed tab ending its session. Saves a
+// screenshot of the page.
 //
 // node serve.mjs DOVREL DEMO_DIR OUT_DIR
 import { execFileSync, spawn } from 'node:child_process';
-import { cpSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
 
@@ -36,6 +37,11 @@ const shown = JSON.parse(execFileSync(dovrel, ['host'], {
     encoding: 'utf8', env, input: JSON.stringify(['call', 'ShowDoc', company, 20, 2]) + '\n',
 })).state;
 const firstCustomer = shown.controls.txtCustomerName;
+// The page reads in order: its texts are those the demo company was made
+// from, while the host's state above has the logical order.
+const demoJson = JSON.parse(readFileSync(new URL('../../samples/demo.json', import.meta.url), 'utf8'));
+const firstDoc = demoJson.documents.find(doc =>
+    doc.type === 20 && doc.reference === shown.controls.txtReference1);
 
 const failures = [];
 const expect = (what, got, want) => {
@@ -58,6 +64,10 @@ const url = await new Promise((resolve, reject) => {
 
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
 const value = (tab, name) => tab.locator(`[data-control="${name}"]`).inputValue();
+const descriptions = tab => tab.locator('[data-control="DocLines"] tr:not(:first-child) td:nth-child(3)')
+    .allInnerTexts().then(texts => texts.map(text => text.trim()).filter(Boolean));
+const addressIs = (tab, text) => tab.waitForFunction(want =>
+    document.querySelector('[data-control="txtAddress1"]').value === want, text);
 // Waits until every request sent so far has its reply.
 const settle = async tab => {
     await tab.waitForFunction(() => document.body.dataset.ready === '1');
@@ -83,8 +93,23 @@ try {
     const tab = await openPage(context, `?CompDir=${q(company)}`);
     await tab.waitForFunction(() => document.querySelector('[data-control="txtCustomerName"]').value !== '');
     expect('first delivery note', await value(tab, 'txtCustomerName'), firstCustomer);
+    expect('address in reading order', await value(tab, 'txtAddress1'), firstDoc.address1);
+    expect('lines in reading order', JSON.stringify(await descriptions(tab)),
+           JSON.stringify(firstDoc.lines.map(line => line.description)));
     mkdirSync(outDir, { recursive: true });
     await tab.screenshot({ path: join(outDir, 'dovrel-serve.png') });
+
+    // View → reading order off shows the logical texts; back on from the keyboard.
+    const readingItem = tab.locator('[data-menu="readingOrder"]');
+    await tab.click('#menu-view');
+    await readingItem.click();
+    await addressIs(tab, shown.controls.txtAddress1);
+    expect('reading order item after turning it off', await readingItem.getAttribute('aria-checked'), 'false');
+    await tab.focus('#menu-view');
+    await tab.keyboard.press('Enter');
+    await tab.keyboard.press('Enter');
+    await addressIs(tab, firstDoc.address1);
+    expect('reading order item after turning it on', await readingItem.getAttribute('aria-checked'), 'true');
 
     await tab.click('[data-control="NextButt"]');
     await tab.waitForFunction(first =>
@@ -101,16 +126,34 @@ try {
     await tab.waitForFunction(name =>
         document.querySelector('[data-control="txtCustomerName"]').value === name, other);
 
-    // The picture settings form saves the logo, a file under the root.
+    // The picture settings form saves the logo and, in a new picture
+    // database in the company, a range whose picture is typed in its cell.
+    const field = name => settings.locator(`[data-control="frmItemPics.${name}"]`);
     await tab.click('[data-control="CmdParams"]');
     const settings = tab.locator('dialog[data-form="frmItemPics"]');
     await settings.waitFor();
-    await settings.locator('[data-control="frmItemPics.txtLogoFile"]').fill(join(company, 'logo.png'));
-    await settings.locator('[data-control="frmItemPics.txtLogoFile"]').blur();
-    await settings.locator('[data-control="frmItemPics.cmdSaveDef"]').click();
+    for (const [name, text] of [['txtLogoFile', join(company, 'logo.png')], ['txtDBPath', company]]) {
+        await field(name).fill(text);
+        await field(name).blur();
+    }
+    await field('cmdSaveDef').click();
     await tab.waitForTimeout(300);
     if (await tab.locator('dialog[data-message]').count())
         failures.push('saving the settings: ' + await answerBox(tab, 'ok'));
+    await field('CmdInitDB').click();
+    await answerBox(tab, 'yes');
+    expect('new picture database', await answerBox(tab, 'ok'), 'בסיס הנתונים אותחל');
+    await field('CmdNew').click();
+    const picCell = field('ItemPicLines').locator('input[data-cell="1,4"]');
+    await picCell.fill('range.png');
+    await picCell.press('Tab');
+    await field('CmdUpdate').click();
+    await settings.locator('[data-control="frmItemPics.close"]').click();
+    await settings.waitFor({ state: 'detached' });
+    await tab.click('[data-control="CmdParams"]');
+    await settings.waitFor();
+    await field('ItemPicLines').locator('input[data-cell="1,4"]').waitFor();
+    expect('saved range\'s picture', await picCell.inputValue(), 'range.png');
     await settings.locator('[data-control="frmItemPics.close"]').click();
     await settings.waitFor({ state: 'detached' });
 

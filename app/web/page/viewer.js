@@ -123,21 +123,46 @@ function fillOptions(select, entries) {
     }));
 }
 
+// A form's grid is edited in place, as on the desktop: each cell below the
+// headings is a text box that sets its cell when changed.
 function fillGrid(el, rows, gridName) {
     const table = el.querySelector('table');
+    const editable = gridName.includes('.');
+    const focused = table.contains(document.activeElement) ? document.activeElement : null;
+    const cells = table.querySelectorAll('tr');
+    if (focused && cells.length === rows.length) {
+        // Keeps the box being typed in; the others take the state.
+        rows.forEach((row, r) => row.forEach((text, c) => {
+            const input = cells[r].children[c]?.querySelector('input');
+            if (input && input !== focused) input.value = text;
+        }));
+        return;
+    }
     table.replaceChildren(...rows.map((cells, r) => {
         const tr = document.createElement('tr');
         tr.dataset.row = r;
-        for (const cell of cells) {
+        cells.forEach((cell, c) => {
             const td = document.createElement('td');
-            td.textContent = cell;
+            if (editable && r > 0) {
+                const input = document.createElement('input');
+                input.type = 'text';
+                input.value = cell;
+                input.dataset.cell = `${r},${c}`;
+                input.addEventListener('change', () => request('set', gridName, r, c, input.value));
+                td.append(input);
+            } else {
+                td.textContent = cell;
+            }
             tr.append(td);
-        }
-        tr.addEventListener('click', () => {
+        });
+        const choose = () => {
+            if (tr.classList.contains('current')) return;
             table.querySelectorAll('tr.current').forEach(t => t.classList.remove('current'));
             tr.classList.add('current');
             request('select', gridName, r);
-        });
+        };
+        tr.addEventListener('click', choose);
+        tr.addEventListener('focusin', choose);
         return tr;
     }));
 }
@@ -179,6 +204,8 @@ function showState(state) {
     if (!state) return;
     window.lastState = state;
     lists = state.lists || lists;
+    if (state.ReadingOrder !== undefined)
+        menuItem('readingOrder').setAttribute('aria-checked', String(state.ReadingOrder !== 0));
     for (const [name, value] of Object.entries(state.controls || {}))
         showValue(cardElements[name], value, name);
     if (cardElements.DocLines) showValue(cardElements.DocLines, state.grid, 'DocLines');
@@ -333,6 +360,66 @@ function connect() {
         status('החיבור לשרת נסגר; טען את הדף מחדש.');
     });
 }
+
+// The View menu: the control's reading order, and the browser's full screen.
+const menuButton = document.getElementById('menu-view');
+const menuItems = document.getElementById('menu-view-items');
+function menuItem(name) { return menuItems.querySelector(`[data-menu="${name}"]`); }
+
+function openMenu(open, focusFirst) {
+    menuItems.hidden = !open;
+    menuButton.setAttribute('aria-expanded', String(open));
+    if (open && focusFirst) menuItems.querySelector('button').focus();
+}
+
+function menuChosen(name) {
+    openMenu(false);
+    menuButton.focus();
+    if (name === 'readingOrder') {
+        const on = menuItem('readingOrder').getAttribute('aria-checked') === 'true';
+        request('call', 'ReadingOrder', on ? 0 : 1);
+    } else if (document.fullscreenElement) {
+        document.exitFullscreen().catch(() => {});
+    } else if (document.documentElement.requestFullscreen) {
+        document.documentElement.requestFullscreen()
+            .catch(() => status('הדפדפן לא התיר מסך מלא.'));
+    }
+}
+
+// A click from the keyboard (Enter, Space) opens the menu on its first item.
+menuButton.addEventListener('click', event =>
+    openMenu(menuItems.hidden, event.detail === 0));
+menuButton.addEventListener('keydown', event => {
+    if (event.key === 'ArrowDown') {
+        event.preventDefault();
+        openMenu(true, true);
+    }
+});
+menuItems.addEventListener('click', event => {
+    const chosen = event.target.closest('[data-menu]');
+    if (chosen) menuChosen(chosen.dataset.menu);
+});
+menuItems.addEventListener('keydown', event => {
+    const items = [...menuItems.querySelectorAll('button')];
+    const at = items.indexOf(document.activeElement);
+    const step = { ArrowDown: 1, ArrowUp: -1 }[event.key];
+    if (step) {
+        event.preventDefault();
+        items[(at + step + items.length) % items.length].focus();
+    } else if (event.key === 'Escape') {
+        event.preventDefault();
+        openMenu(false);
+        menuButton.focus();
+    }
+});
+document.addEventListener('click', event => {
+    if (!event.target.closest('#menubar')) openMenu(false);
+});
+document.getElementById('menubar').addEventListener('focusout', event => {
+    if (!event.relatedTarget || !event.relatedTarget.closest('#menubar')) openMenu(false);
+});
+document.addEventListener('fullscreenchange', () =>
+    menuItem('fullScreen').setAttribute('aria-checked', String(!!document.fullscreenElement)));
 
 window.addEventListener('resize', () => {
     if (!design) return;
