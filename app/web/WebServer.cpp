@@ -121,6 +121,10 @@ void WebServer::accept() {
                                                               tcp::socket socket) {
         if (ec)
             return;
+        // Each answer goes out at once: without this a reply written in two
+        // parts waits for the page's delayed acknowledgement, some 40 ms.
+        boost::system::error_code ignored;
+        socket.set_option(tcp::no_delay(true), ignored);
         if (tls_)
             std::make_shared<HttpConnection<TlsStream>>(TlsStream(std::move(socket), *tls_), *this)
                 ->start();
