@@ -15,9 +15,7 @@ namespace dovrel {
 RecordFile::RecordFile(const Path& path, size_t recordLength, size_t blockSize)
     : path_(path.shown().str()), recordLength_(recordLength),
       lastNumber_(std::numeric_limits<int64_t>::max() /
-                  std::max<int64_t>(1, static_cast<int64_t>(recordLength))),
-      blocks_{{std::vector<unsigned char>(std::max(blockSize, recordLength))},
-              {std::vector<unsigned char>(std::max(blockSize, recordLength))}} {
+                  std::max<int64_t>(1, static_cast<int64_t>(recordLength))) {
     // O_NONBLOCK keeps a named pipe planted where a data file should be from
     // hanging the open; such a file is then refused below.
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -34,6 +32,13 @@ RecordFile::RecordFile(const Path& path, size_t recordLength, size_t blockSize)
         throw Error("Cannot read " + path_ + ": not a regular file");
     }
     length_ = st.st_size;
+    // A block no larger than the file and one record more: a company's small
+    // files are read whole without making and clearing two full blocks each
+    // time one is opened. A file that grows meanwhile is read in more blocks.
+    size_t fileBytes = static_cast<size_t>(std::max<int64_t>(length_, 0)) + recordLength;
+    size_t size = std::max(std::min(blockSize, fileBytes), recordLength);
+    for (Block& block : blocks_)
+        block.bytes.resize(size);
 }
 
 RecordFile::~RecordFile() {
