@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace dovrel {
 namespace {
@@ -34,22 +36,23 @@ std::string MatchInDirectory(const std::string& dir, const std::string& name) {
     return best;
 }
 
-} // namespace
+// The components joined with '/' under the root or the working folder.
+std::string Joined(bool absolute, const std::vector<std::string>& components) {
+    std::string joined = absolute ? "/" : "";
+    for (const std::string& component : components) {
+        if (!joined.empty() && joined.back() != '/')
+            joined += '/';
+        joined += component;
+    }
+    return joined;
+}
 
-Path ResolvePath(const Path& path) {
-    std::string native = path.native();
-    std::replace(native.begin(), native.end(), '\\', '/');
-    std::string resolved = native.starts_with('/') ? "/" : "";
+// The components joined, each that is not there as written taken in the
+// letter case of an entry of its folder while every one before it exists.
+std::string Matched(bool absolute, const std::vector<std::string>& components) {
+    std::string resolved = absolute ? "/" : "";
     bool matching = true; // stays true while every component so far exists
-    size_t pos = 0;
-    while (pos <= native.size()) {
-        size_t slash = native.find('/', pos);
-        if (slash == std::string::npos)
-            slash = native.size();
-        std::string component = native.substr(pos, slash - pos);
-        pos = slash + 1;
-        if (component.empty())
-            continue;
+    for (std::string component : components) {
         std::string parent = resolved;
         if (!resolved.empty() && resolved.back() != '/')
             resolved += '/';
@@ -62,6 +65,27 @@ Path ResolvePath(const Path& path) {
         }
         resolved += component;
     }
+    return resolved;
+}
+
+} // namespace
+
+Path ResolvePath(const Path& path) {
+    std::string native = path.native();
+    std::replace(native.begin(), native.end(), '\\', '/');
+    std::vector<std::string> components;
+    for (size_t pos = 0; pos <= native.size();) {
+        size_t slash = std::min(native.find('/', pos), native.size());
+        if (slash > pos)
+            components.push_back(native.substr(pos, slash - pos));
+        pos = slash + 1;
+    }
+    bool absolute = native.starts_with('/');
+    // Nearly every path is there as written: one lstat for the whole of it,
+    // which fails whenever one of the lstats of its parts would.
+    std::string resolved = Joined(absolute, components);
+    if (!Exists(resolved))
+        resolved = Matched(absolute, components);
     if (!FileReach::Allows(resolved))
         return Path(FileReach::kOutside);
     return Path(resolved);
