@@ -203,7 +203,11 @@ void WebSession::progress() {
     bool edge = fill == 0 || fill >= card.ProgressFrame.Width();
     if (!edge && now - lastProgress_ < std::chrono::milliseconds(kProgressEveryMs))
         return;
+    // A bar set again to the width it has tells the page nothing.
+    if (fill == lastFill_)
+        return;
     lastProgress_ = now;
+    lastFill_ = fill;
     send({{"type", "progress"}, {"frame", card.ProgressFrame.Width()}, {"fill", fill}});
 }
 

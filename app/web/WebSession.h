@@ -87,6 +87,7 @@ private:
     std::vector<std::string> formsShown_;
     std::string clipboard_;
     std::chrono::steady_clock::time_point lastProgress_{};
+    int32_t lastFill_ = 0;
     Connection progressWatch_;
 
     std::mutex mutex_;
