@@ -3,7 +3,9 @@
 // each show the first delivery note and click next and previous CLICKS times,
 // one click waiting for the answer before the next. Prints the clicks a
 // second, the 50th and 99th percentile of a click's round trip, the errors,
-// and the server's peak resident memory.
+// and the server's peak resident memory. The whole run is bounded: when it
+// takes longer than kRunLimit the server is stopped, and the pages still
+// waiting count as errors.
 //
 // dovrel-serve-bench DOVREL DEMO_DIR [CLIENTS [CLICKS]]
 
@@ -20,12 +22,15 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,6 +44,8 @@ using Clock = std::chrono::steady_clock;
 extern char** environ;
 
 namespace {
+
+constexpr std::chrono::seconds kRunLimit{300};
 
 std::mutex gMutex;
 std::vector<double> gTrips; // milliseconds
@@ -64,8 +71,10 @@ void Page(unsigned short port, const std::string& demo, int clicks) {
     try {
         net::io_context context;
         websocket::stream<beast::tcp_stream> ws(context);
-        beast::get_lowest_layer(ws).expires_after(std::chrono::seconds(300));
+        beast::get_lowest_layer(ws).expires_after(kRunLimit);
         beast::get_lowest_layer(ws).connect({net::ip::make_address("127.0.0.1"), port});
+        // As a browser does.
+        beast::get_lowest_layer(ws).socket().set_option(net::ip::tcp::no_delay(true));
         std::string host = "127.0.0.1:" + std::to_string(port);
         ws.set_option(websocket::stream_base::decorator([host](websocket::request_type& request) {
             request.set(beast::http::field::origin, "http://" + host);
@@ -95,6 +104,49 @@ void Page(unsigned short port, const std::string& demo, int clicks) {
         std::lock_guard lock(gMutex);
         std::cerr << "a page failed: " << e.what() << '\n';
     }
+}
+
+// Stops the server when the run takes too long, so that no page waits
+// forever for an answer.
+class Watchdog {
+public:
+    explicit Watchdog(pid_t server)
+        : thread_([this, server] {
+              std::unique_lock lock(mutex_);
+              if (!done_.wait_for(lock, kRunLimit, [this] { return finished_; })) {
+                  std::cerr << "the run took longer than " << kRunLimit.count()
+                            << " s; stopping the server\n";
+                  kill(server, SIGTERM);
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard lock(mutex_);
+            finished_ = true;
+        }
+        done_.notify_one();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool finished_ = false;
+    std::thread thread_;
+};
+
+// The CPU time the process has used, user and system, in seconds.
+double CpuSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    // The fields after the command's name, which is in parentheses.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i >= 14)
+            ticks += std::stod(field);
+    return ticks / double(sysconf(_SC_CLK_TCK));
 }
 
 long PeakKiB(pid_t pid) {
@@ -144,16 +196,34 @@ int main(int argc, char** argv) {
     char c;
     while (read(out[0], &c, 1) == 1 && c != '\n')
         url += c;
-    unsigned short port = static_cast<unsigned short>(std::stoi(url.substr(url.rfind(':') + 1)));
+    close(out[0]);
+    int port = 0;
+    size_t colon = url.rfind(':');
+    if (colon != std::string::npos)
+        port = std::atoi(url.c_str() + colon + 1);
+    if (port <= 0 || port > 65535) {
+        std::cerr << "the server gave no address (it printed \"" << url << "\")\n";
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        std::filesystem::remove_all(config);
+        return 1;
+    }
 
     auto start = Clock::now();
-    std::vector<std::thread> pages;
-    for (int i = 0; i < clients; ++i)
-        pages.emplace_back(Page, port, demo, clicks);
-    for (std::thread& page : pages)
-        page.join();
+    long peak = -1;
+    double cpuBefore = CpuSeconds(pid);
+    double cpu = 0;
+    {
+        Watchdog watchdog(pid);
+        std::vector<std::thread> pages;
+        for (int i = 0; i < clients; ++i)
+            pages.emplace_back(Page, static_cast<unsigned short>(port), demo, clicks);
+        for (std::thread& page : pages)
+            page.join();
+        peak = PeakKiB(pid);
+        cpu = CpuSeconds(pid) - cpuBefore;
+    }
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    long peak = PeakKiB(pid);
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
     std::filesystem::remove_all(config);
@@ -168,6 +238,11 @@ int main(int argc, char** argv) {
     std::printf("round trip p99    %.2f ms\n", percentile(0.99));
     std::printf("errors            %d\n", gErrors.load());
     std::printf("server peak RSS   %.1f MiB\n", double(peak) / 1024.0);
-    bool met = gErrors == 0 && percentile(0.99) < 20.0 && peak < 256 * 1024;
+    std::printf("server CPU/click  %.3f ms\n",
+                gTrips.empty() ? 0.0 : cpu * 1000.0 / double(gTrips.size()));
+    int missing = clients * clicks - static_cast<int>(gTrips.size());
+    std::printf("clicks not made   %d\n", missing);
+    bool met =
+        gErrors == 0 && missing == 0 && percentile(0.99) < 20.0 && peak > 0 && peak < 256 * 1024;
     return met ? 0 : 1;
 }
