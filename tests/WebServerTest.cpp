@@ -236,6 +236,17 @@ TEST(WebServerTest, HttpsServesThePageAndItsWebSocket) {
     http::response<http::string_body> response;
     http::read(stream, buffer, response);
     EXPECT_EQ(response.result_int(), 200);
+    // A request that asks to close gets its answer and then close_notify,
+    // not a cut connection.
+    request.keep_alive(false);
+    http::write(stream, request);
+    http::response<http::string_body> last;
+    http::read(stream, buffer, last);
+    EXPECT_EQ(last.result_int(), 200);
+    char more;
+    beast::error_code end;
+    stream.read_some(net::buffer(&more, 1), end);
+    EXPECT_EQ(end, net::error::eof) << end.message();
 
     websocket::stream<beast::ssl_stream<beast::tcp_stream>> ws(context, tls);
     beast::get_lowest_layer(ws).expires_after(std::chrono::seconds(20));

@@ -51,6 +51,16 @@ template <class Stream> void HttpConnection<Stream>::shutdown() {
                                                        ec);
 }
 
+template <class Stream> void HttpConnection<Stream>::finish() {
+    if constexpr (std::is_same_v<Stream, TlsStream>) {
+        beast::get_lowest_layer(stream_).expires_after(server_.options().slowClient);
+        stream_.async_shutdown(
+            [self = this->shared_from_this()](beast::error_code) { self->shutdown(); });
+    } else {
+        shutdown();
+    }
+}
+
 template <class Stream> void HttpConnection<Stream>::read() {
     parser_.emplace();
     parser_->header_limit(static_cast<uint32_t>(server_.options().headerLimit));
@@ -71,6 +81,8 @@ template <class Stream> void HttpConnection<Stream>::onRead(beast::error_code ec
         request.keep_alive(false);
         return reply(server_.site().tooLarge(request));
     }
+    if (ec == http::error::end_of_stream)
+        return finish();
     if (ec) {
         if (ec == beast::error::timeout)
             WebServer::Log("dropped a client too slow from " + peer_);
@@ -112,9 +124,10 @@ template <class Stream> void HttpConnection<Stream>::reply(WebSite::Response res
 
 template <class Stream> void HttpConnection<Stream>::onWrite(bool close, beast::error_code ec) {
     response_.reset();
-    if (ec || close) {
+    if (ec)
         return shutdown();
-    }
+    if (close)
+        return finish();
     read();
 }
 

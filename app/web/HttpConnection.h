@@ -34,7 +34,11 @@ private:
     void reply(WebSite::Response response);
     void onWrite(bool close, boost::beast::error_code ec);
     void refuse(const WebSite::Request& request, unsigned status);
+    // Ends the connection at once.
     void shutdown();
+    // Ends a connection that comes to a clean end: over TLS the client is
+    // told with close_notify that nothing was cut off.
+    void finish();
 
     Stream stream_;
     WebServer& server_;
