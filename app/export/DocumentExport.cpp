@@ -47,6 +47,9 @@ int64_t RecordsOf(const Path& path) {
     return static_cast<int64_t>(info.st_size) / static_cast<int64_t>(kDocRecordLength);
 }
 
+// The output is handed to the stream in blocks of about this size.
+constexpr size_t kOutputBlock = 256 * 1024;
+
 void CheckWritten(const std::ostream& out) {
     if (!out)
         throw Error("Cannot write the export");
@@ -91,6 +94,7 @@ ExportSummary DocumentExport::run(const Path& compDir, std::ostream& out) {
         }
         done += walk.records();
     }
+    flush(out);
     out.flush();
     CheckWritten(out);
     if (progress_)
@@ -107,18 +111,21 @@ void DocumentExport::writeHeader(std::ostream& out) const {
     CheckWritten(out);
 }
 
-void DocumentExport::write(const Document& document, std::ostream& out,
-                           ExportSummary& summary) const {
-    nlohmann::ordered_json record = ExportRecord::Json(document);
-    if (options_.format == ExportOptions::Format::Csv) {
-        for (const auto& row : ExportRecord::CsvRows(record))
-            out << CsvLine(row);
-    } else {
-        out << record.dump() << '\n';
-    }
-    CheckWritten(out);
+void DocumentExport::write(const Document& document, std::ostream& out, ExportSummary& summary) {
+    if (options_.format == ExportOptions::Format::Csv)
+        writer_.appendCsv(document, buffer_);
+    else
+        writer_.appendJson(document, buffer_);
+    if (buffer_.size() >= kOutputBlock)
+        flush(out);
     ++summary.documents;
     summary.lines += static_cast<int64_t>(document.lines.size());
+}
+
+void DocumentExport::flush(std::ostream& out) {
+    out.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    buffer_.clear();
+    CheckWritten(out);
 }
 
 } // namespace dovrel

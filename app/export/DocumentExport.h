@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/export/ExportWriter.h"
 #include "fixfiles/DateSerial.h"
 #include "fixfiles/ReadStock.h"
 #include "platform/Path.h"
@@ -57,10 +58,13 @@ public:
 
 private:
     void writeHeader(std::ostream& out) const;
-    void write(const Document& document, std::ostream& out, ExportSummary& summary) const;
+    void write(const Document& document, std::ostream& out, ExportSummary& summary);
+    void flush(std::ostream& out);
 
     ExportOptions options_;
     Progress progress_;
+    ExportWriter writer_;
+    std::string buffer_; // written out in blocks, so memory stays flat
 };
 
 } // namespace dovrel

@@ -65,45 +65,6 @@ const char* const kLineColumns[] = {
     "line",  "key",      "category",     "description",     "details",  "quantity",
     "price", "currency", "currencyName", "currencyPrinted", "discount", "total"};
 
-// A JSON value as one CSV cell: texts as they are, numbers as JSON writes
-// them, null as nothing.
-std::string Cell(const json& value) {
-    if (value.is_null())
-        return {};
-    if (value.is_string())
-        return value.get<std::string>();
-    return value.dump();
-}
-
-std::vector<std::string> DocumentCells(const json& record) {
-    const json& totals = record["totals"];
-    const json& remarks = record["remarks"];
-    std::vector<std::string> cells;
-    for (const char* key : {"type", "title", "file", "record", "reference", "date", "account",
-                            "customer", "address1", "address2"})
-        cells.push_back(Cell(record[key]));
-    for (size_t i = 0; i < 3; ++i)
-        cells.push_back(i < remarks.size() ? Cell(remarks[i]) : std::string());
-    for (const char* key : {"warehouse", "discountPercent", "vatPercent"})
-        cells.push_back(Cell(record[key]));
-    for (const char* key : {"beforeDiscount", "beforeVat", "vat", "withVat", "foreign"})
-        cells.push_back(Cell(totals[key]));
-    return cells;
-}
-
-std::vector<std::string> LineCells(const json& line) {
-    std::vector<std::string> cells;
-    for (const char* key :
-         {"line", "key", "category", "description", "details", "quantity", "price"})
-        cells.push_back(Cell(line[key]));
-    const json& currency = line["currency"];
-    for (const char* key : {"code", "name", "printed"})
-        cells.push_back(currency.is_object() ? Cell(currency[key]) : std::string());
-    cells.push_back(Cell(line["discount"]));
-    cells.push_back(Cell(line["total"]));
-    return cells;
-}
-
 } // namespace
 
 std::string ExportRecord::Text(const std::string& cp1255) {
@@ -111,7 +72,6 @@ std::string ExportRecord::Text(const std::string& cp1255) {
 }
 
 json ExportRecord::Json(const Document& document) {
-    const DocTypeRow* type = TypeRow(document.type);
     json remarks = json::array();
     for (const DocumentText& remark : document.remarks)
         remarks.push_back(Text(remark.reading));
@@ -120,7 +80,7 @@ json ExportRecord::Json(const Document& document) {
         lines.push_back(Line(document, line));
     std::string file = std::filesystem::path(document.file.native()).filename().string();
     return {{"type", document.type},
-            {"title", type ? Text(type->hebrewTitle) : std::string()},
+            {"title", Title(document.type)},
             {"file", Path(file).shown().str()},
             {"record", document.record},
             {"reference", Text(document.reference.reading)},
@@ -186,19 +146,9 @@ const std::vector<std::string>& ExportRecord::CsvColumns() {
     return columns;
 }
 
-std::vector<std::vector<std::string>> ExportRecord::CsvRows(const json& record) {
-    std::vector<std::string> document = DocumentCells(record);
-    std::vector<std::vector<std::string>> rows;
-    for (const json& line : record["lines"]) {
-        rows.push_back(document);
-        std::vector<std::string> cells = LineCells(line);
-        rows.back().insert(rows.back().end(), cells.begin(), cells.end());
-    }
-    if (rows.empty()) {
-        rows.push_back(document);
-        rows.back().resize(CsvColumns().size());
-    }
-    return rows;
+std::string ExportRecord::Title(uint8_t code) {
+    const DocTypeRow* type = TypeRow(code);
+    return type ? Text(type->hebrewTitle) : std::string();
 }
 
 } // namespace dovrel

@@ -13,15 +13,17 @@ namespace dovrel {
 // order people read them, numbers as numbers, the date in ISO 8601. The
 // same object is one record of `dovrel export` and what `show --json`
 // prints; its CSV rows (one per line, the document's fields repeated) are
-// made from it, so both formats always carry the same values.
+// written with the same values by ExportWriter, which `dovrel export` uses.
 class ExportRecord {
 public:
     static nlohmann::ordered_json Json(const Document& document);
 
-    // The CSV header and the rows of one record, each with as many cells as
-    // the header; a document without lines still gives one row.
+    // The CSV header; ExportWriter writes the rows, one a document line.
     static const std::vector<std::string>& CsvColumns();
-    static std::vector<std::vector<std::string>> CsvRows(const nlohmann::ordered_json& record);
+
+    // The Hebrew title of a document type code, UTF-8; empty for a code
+    // that names no type.
+    static std::string Title(uint8_t code);
 
     // A text of the control (code page 1255) as UTF-8.
     static std::string Text(const std::string& cp1255);

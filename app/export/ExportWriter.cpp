@@ -1,0 +1,345 @@
+#include "app/export/ExportWriter.h"
+
+#include "app/export/ExportRecord.h"
+#include "platform/Ascii.h"
+#include "platform/Encoding.h"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string_view>
+
+namespace dovrel {
+
+namespace {
+
+// Each byte of code page 1255 as UTF-8, and as it stands inside a JSON
+// string: quotes, backslashes and the controls below U+0020 escaped as the
+// JSON library escapes them.
+struct ByteTables {
+    std::array<std::string, 256> utf8;
+    std::array<std::string, 256> json;
+};
+
+std::string JsonEscaped(unsigned char c) {
+    switch (c) {
+    case '"':
+        return "\\\"";
+    case '\\':
+        return "\\\\";
+    case '\b':
+        return "\\b";
+    case '\t':
+        return "\\t";
+    case '\n':
+        return "\\n";
+    case '\f':
+        return "\\f";
+    case '\r':
+        return "\\r";
+    default:
+        break;
+    }
+    char text[8];
+    std::snprintf(text, sizeof text, "\\u%04x", c);
+    return text;
+}
+
+const ByteTables& Tables() {
+    static const ByteTables tables = [] {
+        ByteTables t;
+        for (int b = 0; b < 256; ++b) {
+            const char c = static_cast<char>(b);
+            t.utf8[static_cast<size_t>(b)] = ToUtf8(std::string_view(&c, 1)).str();
+            const std::string& u = t.utf8[static_cast<size_t>(b)];
+            bool escaped = u.size() == 1 &&
+                           (static_cast<unsigned char>(u[0]) < 0x20 || u[0] == '"' || u[0] == '\\');
+            t.json[static_cast<size_t>(b)] =
+                escaped ? JsonEscaped(static_cast<unsigned char>(u[0])) : u;
+        }
+        return t;
+    }();
+    return tables;
+}
+
+bool PlainAscii(unsigned char b) {
+    return b >= 0x20 && b < 0x80 && b != '"' && b != '\\';
+}
+
+// A code page 1255 text as a JSON string.
+void JsonText(std::string& out, std::string_view cp1255) {
+    const ByteTables& tables = Tables();
+    out += '"';
+    for (char c : cp1255) {
+        auto b = static_cast<unsigned char>(c);
+        if (PlainAscii(b))
+            out += c;
+        else
+            out += tables.json[b];
+    }
+    out += '"';
+}
+
+// A UTF-8 text as a JSON string.
+void JsonUtf8(std::string& out, std::string_view utf8) {
+    out += '"';
+    for (char c : utf8) {
+        auto b = static_cast<unsigned char>(c);
+        if (b >= 0x80 || PlainAscii(b))
+            out += c;
+        else
+            out += JsonEscaped(b);
+    }
+    out += '"';
+}
+
+// A code page 1255 text as a CSV cell, quoted when it holds a comma, a
+// quote, CR or LF (which the conversion keeps as they are).
+void CsvText(std::string& out, std::string_view cp1255) {
+    const ByteTables& tables = Tables();
+    bool quoted = cp1255.find_first_of(",\"\r\n") != std::string_view::npos;
+    if (quoted)
+        out += '"';
+    for (char c : cp1255) {
+        auto b = static_cast<unsigned char>(c);
+        if (b < 0x80)
+            out += c;
+        else
+            out += tables.utf8[b];
+        if (c == '"')
+            out += '"';
+    }
+    if (quoted)
+        out += '"';
+}
+
+void CsvUtf8(std::string& out, std::string_view utf8) {
+    bool quoted = utf8.find_first_of(",\"\r\n") != std::string_view::npos;
+    if (!quoted) {
+        out += utf8;
+        return;
+    }
+    out += '"';
+    for (char c : utf8) {
+        out += c;
+        if (c == '"')
+            out += '"';
+    }
+    out += '"';
+}
+
+template <typename Int> void Integer(std::string& out, Int value) {
+    char text[24];
+    auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    out.append(text, end);
+}
+
+// A number as the JSON library writes a double; what is not a number is
+// null in JSON and an empty cell in CSV.
+void Number(std::string& out, double value, bool json) {
+    if (!std::isfinite(value)) {
+        if (json)
+            out += "null";
+        return;
+    }
+    char text[64];
+    char* end = nlohmann::detail::to_chars(text, text + sizeof text, value);
+    out.append(text, end);
+}
+
+void IsoDate(std::string& out, const Date& date) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year(), date.month(), date.day());
+    out += text;
+}
+
+// The line's currency name and printed code: the company's own currencies
+// (codes 10 to 18) by the names the company gives them.
+std::pair<const std::string*, const std::string*> CurrencyOf(const Document& document,
+                                                             const Document::Line& line) {
+    if (line.currency >= 10 && line.currency <= 18) {
+        const DocumentText& own = document.currencyNames[static_cast<size_t>(line.currency - 10)];
+        if (!own.reading.empty())
+            return {&own.reading, &own.reading};
+    }
+    return {&line.currencyName, &line.currencyPrinted};
+}
+
+} // namespace
+
+ExportWriter::ExportWriter() {
+    for (size_t code = 0; code < titles_.size(); ++code)
+        titles_[code] = ExportRecord::Title(static_cast<uint8_t>(code));
+}
+
+const std::string& ExportWriter::fileName(const Document& document) {
+    if (lastFileName_.empty() || document.file.native() != lastFile_) {
+        lastFile_ = document.file.native();
+        std::string file = std::filesystem::path(lastFile_).filename().string();
+        lastFileName_ = Path(file).shown().str();
+    }
+    return lastFileName_;
+}
+
+void ExportWriter::appendJson(const Document& d, std::string& out) {
+    out += "{\"type\":";
+    Integer(out, d.type);
+    out += ",\"title\":";
+    JsonUtf8(out, titles_[d.type]);
+    out += ",\"file\":";
+    JsonUtf8(out, fileName(d));
+    out += ",\"record\":";
+    Integer(out, d.record);
+    out += ",\"reference\":";
+    JsonText(out, d.reference.reading);
+    out += ",\"date\":\"";
+    IsoDate(out, d.date);
+    out += "\",\"account\":";
+    JsonText(out, d.accountKey.reading);
+    out += ",\"customer\":";
+    JsonText(out, d.customer.reading);
+    out += ",\"address1\":";
+    JsonText(out, d.address1.reading);
+    out += ",\"address2\":";
+    JsonText(out, d.address2.reading);
+    out += ",\"remarks\":[";
+    for (size_t i = 0; i < d.remarks.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        JsonText(out, d.remarks[i].reading);
+    }
+    out += "],\"warehouse\":";
+    Integer(out, d.warehouse);
+    out += ",\"discountPercent\":";
+    Number(out, d.discountPercent, true);
+    out += ",\"vatPercent\":";
+    Number(out, d.vatPercent, true);
+    out += ",\"totals\":{\"beforeDiscount\":";
+    Number(out, d.totals.beforeDiscount, true);
+    out += ",\"beforeVat\":";
+    Number(out, d.totals.beforeVat, true);
+    out += ",\"vat\":";
+    Number(out, d.totals.vat, true);
+    out += ",\"withVat\":";
+    Number(out, d.totals.withVat, true);
+    out += ",\"foreign\":";
+    Number(out, d.totals.foreign, true);
+    out += "},\"lines\":[";
+    for (size_t i = 0; i < d.lines.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        appendJsonLine(d, d.lines[i], out);
+    }
+    out += "]}\n";
+}
+
+// A text-only line ("*") has only its number and description; its amounts
+// are null, as in ExportRecord.
+void ExportWriter::appendJsonLine(const Document& d, const Document::Line& line, std::string& out) {
+    out += "{\"line\":";
+    Integer(out, line.lineNumber);
+    out += ",\"key\":";
+    JsonText(out, line.itemKey.reading);
+    out += ",\"category\":";
+    JsonText(out, Trim(line.categoryCode));
+    out += ",\"description\":";
+    JsonText(out, line.description.reading);
+    out += ",\"details\":";
+    JsonText(out, line.details.reading);
+    if (line.textOnly) {
+        out += ",\"quantity\":null,\"price\":null,\"currency\":null,\"discount\":null,"
+               "\"total\":null}";
+        return;
+    }
+    out += ",\"quantity\":";
+    Number(out, line.quantity, true);
+    out += ",\"price\":";
+    Number(out, line.price, true);
+    auto [name, printed] = CurrencyOf(d, line);
+    out += ",\"currency\":{\"code\":";
+    Integer(out, line.currency);
+    out += ",\"name\":";
+    JsonText(out, *name);
+    out += ",\"printed\":";
+    JsonText(out, *printed);
+    out += "},\"discount\":";
+    Number(out, line.discount, true);
+    out += ",\"total\":";
+    Number(out, line.total, true);
+    out += '}';
+}
+
+void ExportWriter::appendCsv(const Document& d, std::string& out) {
+    if (d.lines.empty()) {
+        appendCsvDocument(d, out);
+        out += ",,,,,,,,,,,,\r\n"; // the line's twelve cells, empty
+        return;
+    }
+    for (const Document::Line& line : d.lines) {
+        appendCsvDocument(d, out);
+        appendCsvLine(d, line, out);
+    }
+}
+
+// The document's 21 cells, each followed by nothing: the caller adds the rest.
+void ExportWriter::appendCsvDocument(const Document& d, std::string& out) {
+    Integer(out, d.type);
+    out += ',';
+    CsvUtf8(out, titles_[d.type]);
+    out += ',';
+    CsvUtf8(out, fileName(d));
+    out += ',';
+    Integer(out, d.record);
+    out += ',';
+    CsvText(out, d.reference.reading);
+    out += ',';
+    IsoDate(out, d.date);
+    for (const DocumentText* text : {&d.accountKey, &d.customer, &d.address1, &d.address2,
+                                     &d.remarks[0], &d.remarks[1], &d.remarks[2]}) {
+        out += ',';
+        CsvText(out, text->reading);
+    }
+    out += ',';
+    Integer(out, d.warehouse);
+    for (double value : {d.discountPercent, d.vatPercent, d.totals.beforeDiscount,
+                         d.totals.beforeVat, d.totals.vat, d.totals.withVat, d.totals.foreign}) {
+        out += ',';
+        Number(out, value, false);
+    }
+}
+
+void ExportWriter::appendCsvLine(const Document& d, const Document::Line& line, std::string& out) {
+    out += ',';
+    Integer(out, line.lineNumber);
+    for (std::string_view text :
+         {std::string_view(line.itemKey.reading), Trim(line.categoryCode),
+          std::string_view(line.description.reading), std::string_view(line.details.reading)}) {
+        out += ',';
+        CsvText(out, text);
+    }
+    if (line.textOnly) {
+        out += ",,,,,,,\r\n";
+        return;
+    }
+    out += ',';
+    Number(out, line.quantity, false);
+    out += ',';
+    Number(out, line.price, false);
+    out += ',';
+    Integer(out, line.currency);
+    auto [name, printed] = CurrencyOf(d, line);
+    out += ',';
+    CsvText(out, *name);
+    out += ',';
+    CsvText(out, *printed);
+    out += ',';
+    Number(out, line.discount, false);
+    out += ',';
+    Number(out, line.total, false);
+    out += "\r\n";
+}
+
+} // namespace dovrel
