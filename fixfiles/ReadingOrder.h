@@ -12,6 +12,12 @@ namespace dovrel {
 // Hebrew letter is already in reading order and keeps its stored order.
 // Unlike LogicalText, nothing is dropped or moved apart: "רח' הרצל 45" and
 // 'דיבלים 8 מ"מ' come back as they were typed.
+// A field with Hebrew letters and no other letters or digits is reversed
+// without ICU, as the algorithm would reverse it.
 std::string ReadingOrderText(std::string_view dosField);
+
+// The same, every field with a Hebrew letter through ICU and its code page
+// converter: what ReadingOrderText's quicker ways are tested against.
+std::string IcuReadingOrderText(std::string_view dosField);
 
 } // namespace dovrel

@@ -3,12 +3,14 @@
 #include "TestCompany.h"
 #include "fixfiles/CompanyFile.h"
 #include "fixfiles/ReadingOrder.h"
+#include "platform/Ascii.h"
 #include "platform/Path.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <fstream>
+#include <random>
 #include <set>
 #include <sstream>
 
@@ -164,6 +166,30 @@ TEST(ReadingOrderTest, KeepsTextWithoutHebrewAsStoredAndBlankAsEmpty) {
     EXPECT_EQ(ReadingOrderText("A-100."), "A-100.");
     EXPECT_EQ(ReadingOrderText("      "), "");
     EXPECT_EQ(ReadingOrderText(""), "");
+}
+
+// Fields drawn from Hebrew letters, spaces, brackets and other punctuation,
+// and in half of them digits, Latin letters, controls and bytes above the
+// Hebrew letters too: the quick ways must give what ICU gives for each.
+TEST(ReadingOrderTest, QuickWaysAgreeWithIcuOnGeneratedFields) {
+    const std::string rightToLeft =
+        std::string("()[]{}<> .,-:;'\"/!?+*#%&_=") + "\x80\x81\x85\x8A\x8C\x90\x95\x99\x9A";
+    const std::string mixed = "0123456789AZaz\t\x01\x1F\x7F\x9B\xA0\xAB\xBB\xE0\xFF";
+    std::mt19937 random(1255);
+    int quick = 0;
+    for (int n = 0; n < 20000; ++n) {
+        const bool onlyRightToLeft = n % 2 == 0;
+        std::string field(random() % 40, ' ');
+        for (char& c : field) {
+            bool other = !onlyRightToLeft && random() % 4 == 0;
+            const std::string& from = other ? mixed : rightToLeft;
+            c = from[random() % from.size()];
+        }
+        std::string expected = IcuReadingOrderText(field);
+        ASSERT_EQ(ReadingOrderText(field), expected) << "field \"" << field << "\"";
+        quick += onlyRightToLeft && !expected.empty() && expected != Trim(field);
+    }
+    EXPECT_GT(quick, 5000); // the reversal was taken and changed the text
 }
 
 } // namespace

@@ -145,6 +145,16 @@ void Number(std::string& out, double value, bool json) {
             out += "null";
         return;
     }
+    // A whole number below 10^15 is written as its digits and ".0", as the
+    // library writes it; anything else by the library's own conversion.
+    constexpr double kWholeDigits = 1e15;
+    if (value == std::trunc(value) && std::fabs(value) < kWholeDigits) {
+        if (std::signbit(value))
+            out += '-';
+        Integer(out, static_cast<int64_t>(std::fabs(value)));
+        out += ".0";
+        return;
+    }
     char text[64];
     char* end = nlohmann::detail::to_chars(text, text + sizeof text, value);
     out.append(text, end);
