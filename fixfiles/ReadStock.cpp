@@ -99,7 +99,10 @@ public:
         file_ = file;
         fromDate_ = from;
         toDate_ = to;
+        walking_ = true;
     }
+    // Texts decoded only in reading order (and the item key in every form).
+    void readingOnly() { readingOnly_ = true; }
     // Tries the header at record `at`, as the view's record position; the
     // document accepted is then taken with takeFound.
     Candidate tryAt(RecordFile& file, const unsigned char* headerRec, int64_t at) {
@@ -139,6 +142,10 @@ private:
     double foreignSum_ = 0;
     std::optional<Document> found_;
     std::optional<Document> company_; // only its company title and currency names
+    // A walk's current document is its own and nobody sees it, so it is not
+    // filled; the documents it gives are whole.
+    bool walking_ = false;
+    bool readingOnly_ = false;
 };
 
 const std::string& StockScan::searchText() {
@@ -208,14 +215,20 @@ void TakeCompany(Document& doc, const CompanyRecord& company) {
     }
 }
 
+// A text field in reading order only, for work that needs no other form.
+DocumentText ReadingOf(std::string_view field) {
+    return {{}, {}, ReadingOrderText(field)};
+}
+
 // One line record. The amounts of a text-only line are not examined.
-Document::Line LineOf(const unsigned char* rec, const CompanyRecord& company) {
+Document::Line LineOf(const unsigned char* rec, const CompanyRecord& company, bool readingOnly) {
+    auto text = readingOnly ? ReadingOf : TextOf;
     Document::Line line;
     line.lineNumber = rec[162];
     line.textOnly = Trim(Field(rec, 1, 12)) == "*";
     line.itemKey = TextOf(Field(rec, 1, 12));
-    line.description = TextOf(Field(rec, 13, 40));
-    line.details = TextOf(Trim(Field(rec, 64, 8)));
+    line.description = text(Field(rec, 13, 40));
+    line.details = text(Trim(Field(rec, 64, 8)));
     if (line.textOnly)
         return line;
     // Checked here, so that showing the line cannot fail.
@@ -410,11 +423,12 @@ void StockScan::processLine(const unsigned char* rec, uint8_t docType) {
         return;
     if (++accepted_ > kMaxDocLines)
         throw Error("The document has more than " + std::to_string(kMaxDocLines) + " lines");
-    Document::Line line = LineOf(rec, ctx_.company);
+    Document::Line line = LineOf(rec, ctx_.company, readingOnly_);
     if (!line.textOnly && !line.itemKey.logical.empty())
         foreignSum_ =
             Checked(foreignSum_ + line.price * line.quantity * (100 - line.discount) / 100);
-    StoreLine(ctx_.doc, static_cast<size_t>(accepted_), line);
+    if (!walking_)
+        StoreLine(ctx_.doc, static_cast<size_t>(accepted_), line);
     lines_.push_back(std::move(line));
 }
 
@@ -425,18 +439,23 @@ void StockScan::accept(const Record& header, const Record& cont, const Date& dat
     doc.type = h[1];
     doc.file = file_;
     doc.record = view_.PubACTLocation;
-    doc.accountKey = TextOf(Field(h, 2, 8));
-    doc.reference = {MappedLetters(Trim(Field(h, 100, 5))), TrimCopy(Field(h, 100, 5)),
-                     ReadingOrderText(Field(h, 100, 5))};
-    doc.customer = TextOf(Field(h, 10, 30));
-    doc.address1 = TextOf(Field(h, 40, 30));
-    doc.address2 = TextOf(Field(h, 70, 30));
+    auto text = readingOnly_ ? ReadingOf : TextOf;
+    doc.accountKey = text(Field(h, 2, 8));
+    doc.reference =
+        readingOnly_ ? ReadingOf(Field(h, 100, 5))
+                     : DocumentText{MappedLetters(Trim(Field(h, 100, 5))),
+                                    TrimCopy(Field(h, 100, 5)), ReadingOrderText(Field(h, 100, 5))};
+    doc.customer = text(Field(h, 10, 30));
+    doc.address1 = text(Field(h, 40, 30));
+    doc.address2 = text(Field(h, 70, 30));
     doc.date = date;
     const std::string_view remarks[3] = {Trim(Field(h, 110, 48)), Trim(Field(c, 5, 48)),
                                          Trim(Field(c, 53, 48))};
     for (size_t i = 0; i < 3; ++i)
-        doc.remarks[i] = {MappedLetters(remarks[i]), LogicalText(remarks[i]),
-                          ReadingOrderText(remarks[i])};
+        doc.remarks[i] = readingOnly_
+                             ? ReadingOf(remarks[i])
+                             : DocumentText{MappedLetters(remarks[i]), LogicalText(remarks[i]),
+                                            ReadingOrderText(remarks[i])};
     doc.warehouse = c[138];
     doc.discountPercent = DoubleAt(c, 112);
     doc.vatPercent = DoubleAt(c, 128);
@@ -455,7 +474,8 @@ void StockScan::accept(const Record& header, const Record& cont, const Date& dat
     doc.companyTitle = company_->companyTitle;
     doc.currencyNames = company_->currencyNames;
 
-    StoreHeader(ctx_.doc.header, doc);
+    if (!walking_)
+        StoreHeader(ctx_.doc.header, doc);
     view_.PubPrevLocation = view_.PubACTLocation;
     found_ = std::move(doc);
 }
@@ -528,6 +548,10 @@ DocumentWalk::DocumentWalk(const Path& path, Types types, const CompanyRecord& c
 }
 
 DocumentWalk::~DocumentWalk() = default;
+
+void DocumentWalk::setReadingOnly() {
+    scan_->scan.readingOnly();
+}
 
 DocumentWalk::Step DocumentWalk::next() {
     Step step;

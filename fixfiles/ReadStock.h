@@ -86,6 +86,11 @@ public:
     DocumentWalk(const DocumentWalk&) = delete;
     DocumentWalk& operator=(const DocumentWalk&) = delete;
 
+    // Documents whose texts are decoded only in the order people read them
+    // (`reading`; the item key in every form): for work that sends them out,
+    // which needs no other form and goes faster without.
+    void setReadingOnly();
+
     Step next();
     // The record the walk is at and the records of the file, for progress.
     int64_t position() const { return position_; }

@@ -79,6 +79,7 @@ ExportSummary DocumentExport::run(const Path& compDir, std::ostream& out) {
         if (file.types.none())
             continue;
         DocumentWalk walk(file.path, file.types, company, options_.from, options_.to);
+        walk.setReadingOnly();
         for (DocumentWalk::Step step = walk.next(); step.kind != DocumentWalk::Step::Kind::End;
              step = walk.next()) {
             if (step.kind == DocumentWalk::Step::Kind::Damaged) {
