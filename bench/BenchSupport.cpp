@@ -135,6 +135,11 @@ void BenchCard::search(const std::string& by, const std::string& utf8Value) {
     card_->PubSearchValue = Variant(FromUtf8(Utf8(utf8Value)));
 }
 
+void BenchCard::searchItemKey(const std::string& utf8Key) {
+    search("ItemKey", utf8Key);
+    card_->txtItemKey.setText(FromUtf8(Utf8(utf8Key)));
+}
+
 uint64_t PlainBlockRead(const std::string& path, size_t recordLength) {
     Fd fd(path);
     std::vector<unsigned char> block(BlockFor(recordLength));
@@ -197,6 +202,23 @@ ResidentMemory MeasureInChild(const std::function<void()>& work) {
     if (child > 0)
         ::waitpid(child, nullptr, 0);
     return measured;
+}
+
+void RegisterPeakMemory(const std::string& prefix,
+                        std::function<void(const std::string& dir)> work) {
+    for (const auto& [name, dir] :
+         {std::pair{"100MiB", &DataSets::medium}, std::pair{"1GiB", &DataSets::big}}) {
+        auto peak = [work, dir](benchmark::State& state) {
+            ResidentMemory memory;
+            for (auto _ : state)
+                memory = MeasureInChild([&work, dir] { work(Data().*dir); });
+            if (memory.peak < 0)
+                state.SkipWithError("the peak resident memory could not be measured");
+            state.counters["peak_rss_bytes"] = static_cast<double>(memory.peak);
+            state.counters["start_rss_bytes"] = static_cast<double>(memory.atStart);
+        };
+        Register(prefix + name, peak, 1)->Iterations(1);
+    }
 }
 
 } // namespace dovrel::bench

@@ -54,6 +54,8 @@ public:
     int32_t read(const std::string& compPath, int16_t row, const std::string& direction,
                  const std::string& fromDate = std::string());
     void search(const std::string& by, const std::string& utf8Value);
+    // An item-key search, as the box of the key and the search value set it.
+    void searchItemKey(const std::string& utf8Key);
     // The messages shown so far (a benchmark that meets one has gone wrong).
     size_t messages() const { return messages_.shown().size(); }
 
@@ -79,5 +81,11 @@ struct ResidentMemory {
     int64_t peak = -1;
 };
 ResidentMemory MeasureInChild(const std::function<void()>& work);
+
+// The peak resident memory of work done in a child on each company, as
+// benchmarks named prefix + "100MiB" and prefix + "1GiB" with the counters
+// "peak_rss_bytes" and "start_rss_bytes".
+void RegisterPeakMemory(const std::string& prefix,
+                        std::function<void(const std::string& dir)> work);
 
 } // namespace dovrel::bench

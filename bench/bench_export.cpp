@@ -1,5 +1,6 @@
 // `dovrel export` of a whole company to JSON Lines, against the forward scan
-// of its 1 GiB document file, and the memory the export holds.
+// of its 1 GiB document file for an item key no item has, and the memory the
+// export holds.
 
 #include "BenchSupport.h"
 
@@ -14,7 +15,9 @@
 namespace dovrel::bench {
 namespace {
 
-constexpr int16_t kBondedExitRow = 12; // type 19, which bench/run leaves out of the data
+constexpr size_t kDocRecord = 170;
+constexpr int16_t kInvoiceRow = 0; // type 1, the most common type in IMV.FIX
+constexpr char kNoItem[] = "ZZ-0";
 
 // Every document of the company to /dev/null; false when any was skipped or
 // none was written.
@@ -25,34 +28,24 @@ bool ExportAll(const std::string& dir) {
     return summary.documents > 0 && summary.skippedCount == 0;
 }
 
+// The forward scan that comes nearest to an export's reading: every invoice
+// and every one of its line records is tested. It stops after the last record.
+bool ScanForItemKey(BenchCard& scan, const std::string& dir) {
+    int64_t records = (FileBytes(dir + "/IMV.FIX") + kDocRecord / 2) / kDocRecord;
+    return scan.read(dir, kInvoiceRow, "First") == records + 1 && scan.messages() == 0;
+}
+
 void RegisterExport() {
     RegisterPair(
-        "Pair/ExportVsScan/1GiB",
+        "Pair/ExportVsItemKeyScan/1GiB",
         [] {
             auto scan = std::make_shared<BenchCard>();
+            scan->searchItemKey(kNoItem);
             Work exportAll = [] { return ExportAll(Data().big); };
-            Work forward = [scan] {
-                return scan->read(Data().big, kBondedExitRow, "First") > 0 && scan->messages() == 0;
-            };
+            Work forward = [scan] { return ScanForItemKey(*scan, Data().big); };
             return std::pair{exportAll, forward};
         },
         3);
-}
-
-void RegisterMemory() {
-    for (const auto& [name, dir] :
-         {std::pair{"100MiB", &DataSets::medium}, std::pair{"1GiB", &DataSets::big}}) {
-        auto peak = [dir](benchmark::State& state) {
-            ResidentMemory memory;
-            for (auto _ : state)
-                memory = MeasureInChild([dir] { ExportAll(Data().*dir); });
-            if (memory.peak < 0)
-                state.SkipWithError("the peak resident memory could not be measured");
-            state.counters["peak_rss_bytes"] = static_cast<double>(memory.peak);
-            state.counters["start_rss_bytes"] = static_cast<double>(memory.atStart);
-        };
-        Register(std::string("PeakRss/Export/") + name, peak, 1)->Iterations(1);
-    }
 }
 
 } // namespace
@@ -63,7 +56,7 @@ int main(int argc, char** argv) {
     if (!Init(argc, argv))
         return 2;
     RegisterExport();
-    RegisterMemory();
+    RegisterPeakMemory("PeakRss/Export/", [](const std::string& dir) { ExportAll(dir); });
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -3,8 +3,6 @@
 
 #include "BenchSupport.h"
 
-#include "platform/Encoding.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -73,8 +71,7 @@ std::shared_ptr<Walker> CustomerWalk(const std::string& dir, const std::string& 
 
 std::shared_ptr<Walker> ItemKeyWalk(const std::string& dir, const std::string& direction) {
     auto walker = std::make_shared<Walker>(dir, kInvoiceRow, direction);
-    walker->bench().search("ItemKey", kNoItem);
-    walker->bench().card().txtItemKey.setText(FromUtf8(Utf8(kNoItem)));
+    walker->bench().searchItemKey(kNoItem);
     return walker;
 }
 
@@ -148,20 +145,8 @@ void RegisterProgress() {
 }
 
 void RegisterMemory() {
-    for (const auto& [name, dir] :
-         {std::pair{"100MiB", &DataSets::medium}, std::pair{"1GiB", &DataSets::big}}) {
-        auto peak = [dir](benchmark::State& state) {
-            ResidentMemory memory;
-            for (auto _ : state) {
-                memory = MeasureInChild([dir] { ItemKeyWalk(Data().*dir, "First")->once(); });
-            }
-            if (memory.peak < 0)
-                state.SkipWithError("the peak resident memory could not be measured");
-            state.counters["peak_rss_bytes"] = static_cast<double>(memory.peak);
-            state.counters["start_rss_bytes"] = static_cast<double>(memory.atStart);
-        };
-        Register(std::string("PeakRss/") + name, peak, 1)->Iterations(1);
-    }
+    RegisterPeakMemory("PeakRss/",
+                       [](const std::string& dir) { ItemKeyWalk(dir, "First")->once(); });
 }
 
 } // namespace
