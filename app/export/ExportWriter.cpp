@@ -6,9 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 
@@ -16,12 +18,28 @@ namespace dovrel {
 
 namespace {
 
-// Each byte of code page 1255 as UTF-8, and as it stands inside a JSON
-// string: quotes, backslashes and the controls below U+0020 escaped as the
-// JSON library escapes them.
+// A byte's form in the output, at most six bytes ("\u001f"), copied as
+// eight bytes at once and then counted by its length.
+struct Form {
+    char bytes[7] = {};
+    uint8_t length = 0;
+};
+static_assert(sizeof(Form) == 8);
+
+Form FormOf(std::string_view text) {
+    Form form;
+    std::memcpy(form.bytes, text.data(), text.size());
+    form.length = static_cast<uint8_t>(text.size());
+    return form;
+}
+
+// Each byte of code page 1255 as it stands inside a JSON string (quotes,
+// backslashes and the controls below U+0020 escaped as the JSON library
+// escapes them), and inside a CSV cell (quotes doubled; a cell with one is
+// quoted).
 struct ByteTables {
-    std::array<std::string, 256> utf8;
-    std::array<std::string, 256> json;
+    std::array<Form, 256> json;
+    std::array<Form, 256> csv;
 };
 
 std::string JsonEscaped(unsigned char c) {
@@ -51,36 +69,41 @@ std::string JsonEscaped(unsigned char c) {
 const ByteTables& Tables() {
     static const ByteTables tables = [] {
         ByteTables t;
-        for (int b = 0; b < 256; ++b) {
+        for (size_t b = 0; b < 256; ++b) {
             const char c = static_cast<char>(b);
-            t.utf8[static_cast<size_t>(b)] = ToUtf8(std::string_view(&c, 1)).str();
-            const std::string& u = t.utf8[static_cast<size_t>(b)];
+            std::string u = ToUtf8(std::string_view(&c, 1)).str();
             bool escaped = u.size() == 1 &&
                            (static_cast<unsigned char>(u[0]) < 0x20 || u[0] == '"' || u[0] == '\\');
-            t.json[static_cast<size_t>(b)] =
-                escaped ? JsonEscaped(static_cast<unsigned char>(u[0])) : u;
+            t.json[b] = FormOf(escaped ? JsonEscaped(static_cast<unsigned char>(u[0])) : u);
+            t.csv[b] = FormOf(c == '"' ? "\"\"" : u);
         }
         return t;
     }();
     return tables;
 }
 
-bool PlainAscii(unsigned char b) {
-    return b >= 0x20 && b < 0x80 && b != '"' && b != '\\';
+// The text through a table of forms, written where the output ends.
+void Append(std::string& out, std::string_view cp1255, const std::array<Form, 256>& forms) {
+    size_t at = out.size();
+    out.resize(at + cp1255.size() * 6 + sizeof(Form));
+    char* p = out.data() + at;
+    for (char c : cp1255) {
+        const Form& form = forms[static_cast<unsigned char>(c)];
+        std::memcpy(p, &form, sizeof form);
+        p += form.length;
+    }
+    out.resize(static_cast<size_t>(p - out.data()));
 }
 
 // A code page 1255 text as a JSON string.
 void JsonText(std::string& out, std::string_view cp1255) {
-    const ByteTables& tables = Tables();
     out += '"';
-    for (char c : cp1255) {
-        auto b = static_cast<unsigned char>(c);
-        if (PlainAscii(b))
-            out += c;
-        else
-            out += tables.json[b];
-    }
+    Append(out, cp1255, Tables().json);
     out += '"';
+}
+
+bool PlainAscii(unsigned char b) {
+    return b >= 0x20 && b < 0x80 && b != '"' && b != '\\';
 }
 
 // A UTF-8 text as a JSON string.
@@ -99,19 +122,10 @@ void JsonUtf8(std::string& out, std::string_view utf8) {
 // A code page 1255 text as a CSV cell, quoted when it holds a comma, a
 // quote, CR or LF (which the conversion keeps as they are).
 void CsvText(std::string& out, std::string_view cp1255) {
-    const ByteTables& tables = Tables();
     bool quoted = cp1255.find_first_of(",\"\r\n") != std::string_view::npos;
     if (quoted)
         out += '"';
-    for (char c : cp1255) {
-        auto b = static_cast<unsigned char>(c);
-        if (b < 0x80)
-            out += c;
-        else
-            out += tables.utf8[b];
-        if (c == '"')
-            out += '"';
-    }
+    Append(out, cp1255, Tables().csv);
     if (quoted)
         out += '"';
 }
@@ -137,29 +151,6 @@ template <typename Int> void Integer(std::string& out, Int value) {
     out.append(text, end);
 }
 
-// A number as the JSON library writes a double; what is not a number is
-// null in JSON and an empty cell in CSV.
-void Number(std::string& out, double value, bool json) {
-    if (!std::isfinite(value)) {
-        if (json)
-            out += "null";
-        return;
-    }
-    // A whole number below 10^15 is written as its digits and ".0", as the
-    // library writes it; anything else by the library's own conversion.
-    constexpr double kWholeDigits = 1e15;
-    if (value == std::trunc(value) && std::fabs(value) < kWholeDigits) {
-        if (std::signbit(value))
-            out += '-';
-        Integer(out, static_cast<int64_t>(std::fabs(value)));
-        out += ".0";
-        return;
-    }
-    char text[64];
-    char* end = nlohmann::detail::to_chars(text, text + sizeof text, value);
-    out.append(text, end);
-}
-
 void IsoDate(std::string& out, const Date& date) {
     char text[16];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year(), date.month(), date.day());
@@ -180,9 +171,37 @@ std::pair<const std::string*, const std::string*> CurrencyOf(const Document& doc
 
 } // namespace
 
-ExportWriter::ExportWriter() {
+ExportWriter::ExportWriter() : numbers_(kNumberTexts) {
     for (size_t code = 0; code < titles_.size(); ++code)
         titles_[code] = ExportRecord::Title(static_cast<uint8_t>(code));
+}
+
+// A number as the JSON library writes a double; what is not a number is
+// null in JSON and an empty cell in CSV.
+void ExportWriter::number(std::string& out, double value, bool json) {
+    if (!std::isfinite(value)) {
+        if (json)
+            out += "null";
+        return;
+    }
+    // A whole number below 10^15 is written as its digits and ".0", as the
+    // library writes it; anything else by the library's own conversion.
+    constexpr double kWholeDigits = 1e15;
+    if (value == std::trunc(value) && std::fabs(value) < kWholeDigits) {
+        if (std::signbit(value))
+            out += '-';
+        Integer(out, static_cast<int64_t>(std::fabs(value)));
+        out += ".0";
+        return;
+    }
+    uint64_t bits = std::bit_cast<uint64_t>(value);
+    NumberText& kept = numbers_[(bits * 0x9E3779B97F4A7C15ULL) >> (64 - kNumberBits)];
+    if (kept.bits != bits) {
+        char* end = nlohmann::detail::to_chars(kept.text, kept.text + sizeof kept.text, value);
+        kept.bits = bits;
+        kept.length = static_cast<uint8_t>(end - kept.text);
+    }
+    out.append(kept.text, kept.length);
 }
 
 const std::string& ExportWriter::fileName(const Document& document) {
@@ -224,19 +243,19 @@ void ExportWriter::appendJson(const Document& d, std::string& out) {
     out += "],\"warehouse\":";
     Integer(out, d.warehouse);
     out += ",\"discountPercent\":";
-    Number(out, d.discountPercent, true);
+    number(out, d.discountPercent, true);
     out += ",\"vatPercent\":";
-    Number(out, d.vatPercent, true);
+    number(out, d.vatPercent, true);
     out += ",\"totals\":{\"beforeDiscount\":";
-    Number(out, d.totals.beforeDiscount, true);
+    number(out, d.totals.beforeDiscount, true);
     out += ",\"beforeVat\":";
-    Number(out, d.totals.beforeVat, true);
+    number(out, d.totals.beforeVat, true);
     out += ",\"vat\":";
-    Number(out, d.totals.vat, true);
+    number(out, d.totals.vat, true);
     out += ",\"withVat\":";
-    Number(out, d.totals.withVat, true);
+    number(out, d.totals.withVat, true);
     out += ",\"foreign\":";
-    Number(out, d.totals.foreign, true);
+    number(out, d.totals.foreign, true);
     out += "},\"lines\":[";
     for (size_t i = 0; i < d.lines.size(); ++i) {
         if (i > 0)
@@ -265,9 +284,9 @@ void ExportWriter::appendJsonLine(const Document& d, const Document::Line& line,
         return;
     }
     out += ",\"quantity\":";
-    Number(out, line.quantity, true);
+    number(out, line.quantity, true);
     out += ",\"price\":";
-    Number(out, line.price, true);
+    number(out, line.price, true);
     auto [name, printed] = CurrencyOf(d, line);
     out += ",\"currency\":{\"code\":";
     Integer(out, line.currency);
@@ -276,9 +295,9 @@ void ExportWriter::appendJsonLine(const Document& d, const Document::Line& line,
     out += ",\"printed\":";
     JsonText(out, *printed);
     out += "},\"discount\":";
-    Number(out, line.discount, true);
+    number(out, line.discount, true);
     out += ",\"total\":";
-    Number(out, line.total, true);
+    number(out, line.total, true);
     out += '}';
 }
 
@@ -317,7 +336,7 @@ void ExportWriter::appendCsvDocument(const Document& d, std::string& out) {
     for (double value : {d.discountPercent, d.vatPercent, d.totals.beforeDiscount,
                          d.totals.beforeVat, d.totals.vat, d.totals.withVat, d.totals.foreign}) {
         out += ',';
-        Number(out, value, false);
+        number(out, value, false);
     }
 }
 
@@ -335,9 +354,9 @@ void ExportWriter::appendCsvLine(const Document& d, const Document::Line& line, 
         return;
     }
     out += ',';
-    Number(out, line.quantity, false);
+    number(out, line.quantity, false);
     out += ',';
-    Number(out, line.price, false);
+    number(out, line.price, false);
     out += ',';
     Integer(out, line.currency);
     auto [name, printed] = CurrencyOf(d, line);
@@ -346,9 +365,9 @@ void ExportWriter::appendCsvLine(const Document& d, const Document::Line& line, 
     out += ',';
     CsvText(out, *printed);
     out += ',';
-    Number(out, line.discount, false);
+    number(out, line.discount, false);
     out += ',';
-    Number(out, line.total, false);
+    number(out, line.total, false);
     out += "\r\n";
 }
 

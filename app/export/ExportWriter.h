@@ -3,7 +3,9 @@
 #include "fixfiles/Document.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace dovrel {
 
@@ -24,6 +26,7 @@ public:
 
 private:
     const std::string& fileName(const Document& document);
+    void number(std::string& out, double value, bool json);
     void appendJsonLine(const Document& document, const Document::Line& line, std::string& out);
     void appendCsvDocument(const Document& document, std::string& out);
     void appendCsvLine(const Document& document, const Document::Line& line, std::string& out);
@@ -31,6 +34,18 @@ private:
     std::array<std::string, 256> titles_; // UTF-8 title of each type code
     std::string lastFile_;                // the native path of the last document's file
     std::string lastFileName_;            // and its name, UTF-8
+
+    // The texts of recent numbers that are not whole, by their bits: prices
+    // and rates come back line after line, and their conversion is slow.
+    // Those of equal place replace each other, so the table never grows.
+    struct NumberText {
+        uint64_t bits = ~uint64_t{0}; // not a number: never looked up
+        uint8_t length = 0;
+        char text[32] = {};
+    };
+    static constexpr int kNumberBits = 10;
+    static constexpr size_t kNumberTexts = size_t{1} << kNumberBits;
+    std::vector<NumberText> numbers_;
 };
 
 } // namespace dovrel
