@@ -79,6 +79,14 @@ const std::string* ItemCategories::find(std::string_view key, std::string& found
 }
 
 void ItemCategories::apply(Document& document) const {
+    // The slots of all the lines are asked for first, so that in a large
+    // table their reads from memory overlap instead of following each other.
+    if (!slots_.empty()) {
+        for (const Document::Line& line : document.lines)
+            if (!line.textOnly && !line.itemKey.logical.empty())
+                __builtin_prefetch(
+                    &slots_[HashOf(AsciiFold(Trim(line.itemKey.logical))) & (slots_.size() - 1)]);
+    }
     std::string code;
     for (Document::Line& line : document.lines) {
         if (line.textOnly || line.itemKey.logical.empty())
