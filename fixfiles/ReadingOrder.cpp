@@ -1,5 +1,6 @@
 #include "fixfiles/ReadingOrder.h"
 
+#include "fixfiles/TextDecoding.h"
 #include "platform/Ascii.h"
 
 #include <unicode/ubidi.h>
@@ -18,18 +19,13 @@ namespace {
 
 constexpr unsigned char kDosAlef = 0x80;
 constexpr unsigned char kDosTav = 0x9A;
-constexpr unsigned char kWindowsOffset = 0x60;
 constexpr char16_t kAlef = 0x05D0;
 constexpr char16_t kTav = 0x05EA;
-constexpr unsigned char kWindowsAlef = kDosAlef + kWindowsOffset;
+constexpr unsigned char kWindowsAlef = 0xE0;
 
 bool IsDosHebrew(char c) {
     auto u = static_cast<unsigned char>(c);
     return u >= kDosAlef && u <= kDosTav;
-}
-
-bool IsAsciiLetterOrDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
 // A field whose every character is a Hebrew letter or a printable ASCII
@@ -38,38 +34,14 @@ bool IsAsciiLetterOrDigit(char c) {
 // reversed, with the brackets mirrored.
 bool OnlyRightToLeft(std::string_view field) {
     return std::all_of(field.begin(), field.end(), [](char c) {
-        return IsDosHebrew(c) || (c >= 0x20 && c < 0x7F && !IsAsciiLetterOrDigit(c));
+        return IsDosHebrew(c) || (c >= 0x20 && c < 0x7F && !IsAsciiAlnum(c));
     });
-}
-
-char Mirrored(char c) {
-    switch (c) {
-    case '(':
-        return ')';
-    case ')':
-        return '(';
-    case '[':
-        return ']';
-    case ']':
-        return '[';
-    case '{':
-        return '}';
-    case '}':
-        return '{';
-    case '<':
-        return '>';
-    case '>':
-        return '<';
-    default:
-        return c;
-    }
 }
 
 std::string ReversedRightToLeft(std::string_view field) {
     std::string out(field.rbegin(), field.rend());
     for (char& c : out)
-        c = IsDosHebrew(c) ? static_cast<char>(static_cast<unsigned char>(c) + kWindowsOffset)
-                           : Mirrored(c);
+        c = VisualChar(c); // Hebrew letters mapped, brackets mirrored
     return out;
 }
 
@@ -149,10 +121,7 @@ std::string ToCp1255(const icu::UnicodeString& text) {
 // Hebrew letters to their code page 1255 bytes, everything else as stored,
 // then through ICU's converter to UTF-16.
 icu::UnicodeString ConvertedVisual(std::string_view field) {
-    std::string cp1255(field);
-    for (char& c : cp1255)
-        if (IsDosHebrew(c))
-            c = static_cast<char>(static_cast<unsigned char>(c) + kWindowsOffset);
+    std::string cp1255 = MappedLetters(field);
     return icu::UnicodeString(cp1255.data(), static_cast<int32_t>(cp1255.size()), "windows-1255");
 }
 
