@@ -64,8 +64,13 @@ bool HeldByCp1255(const Utf8& text) {
 }
 
 std::string TextOrPath(const Utf8& text) {
-    if (text.view().starts_with('/') && !HeldByCp1255(text))
+    if (HeldByCp1255(text))
+        return FromUtf8(text);
+    if (text.view().starts_with('/'))
         return PathText(Path(text.str()));
+    // A file URL being typed on: what follows its escapes joins its path.
+    if (text.view().starts_with(kFileUrl) && text.view().substr(kFileUrl.size()).starts_with('/'))
+        return PathText(Path(Unescaped(text.view().substr(kFileUrl.size()))));
     return FromUtf8(text);
 }
 

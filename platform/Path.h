@@ -45,9 +45,10 @@ Path PathFromCp1255(std::string_view cp1255);
 // PathFromCp1255, and still works as the src of a printed page's picture.
 std::string PathText(const Path& path);
 
-// Text given from outside (UTF-8) as the control's text: an absolute path
-// whose name the code page lacks becomes its PathText; other text is
-// converted as it stands.
+// Text given from outside (UTF-8: a host, a page, a box typed in) as the
+// control's text: an absolute path or a file URL whose name the code page
+// lacks becomes its PathText, so typing a folder's name on keeps it whole;
+// other text is converted as it stands.
 std::string TextOrPath(const Utf8& text);
 
 // True when code page 1255 holds every character of the text.

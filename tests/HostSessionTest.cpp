@@ -120,6 +120,12 @@ TEST_F(HostSessionTest, TextCrossesTheJsonWithoutLoss) {
     EXPECT_EQ(ask({"call", "ShowDoc", folder.string(), 20, 2})["result"], 0);
     EXPECT_EQ(ask({"get", "txtCustomerName"})["value"], "משה כהן");
     EXPECT_EQ(ask({"get", "txtCompPath"})["value"], ToUtf8(PathText(Path(folder.string()))).str());
+    // Typed into the box, as a page does, it opens the same folder.
+    ask({"set", "txtCompPath", "/nowhere"});
+    ask({"set", "txtCompPath", folder.string()});
+    ask({"set", "txtCustomerName", ""});
+    ask({"click", "FirstButt"});
+    EXPECT_EQ(ask({"get", "txtCustomerName"})["value"], "משה כהן");
 }
 
 TEST(CardMembersTest, ListsAndCheckBoxesTakeWholeNumbersInTheirRange) {

@@ -132,6 +132,12 @@ TEST(PathTextTest, EveryNameReadsBackAsTheSamePath) {
     }
     EXPECT_EQ(PathText(Path("/tmp/\xD7\xA9/")), "/tmp/\xF9/");
     EXPECT_EQ(PathText(Path("/tmp/\xD0\x94 x/")), "file:///tmp/%D0%94%20x/");
+    // Typed or given text: a path the code page lacks becomes its URL, and a
+    // letter typed after the URL joins its path; other text stays text.
+    std::string url = TextOrPath(Utf8("/tmp/\xD0\x94"));
+    EXPECT_EQ(url, "file:///tmp/%D0%94");
+    EXPECT_EQ(TextOrPath(Utf8(url + "\xD0\xBE/")), "file:///tmp/%D0%94%D0%BE/");
+    EXPECT_EQ(TextOrPath(Utf8("\xD7\xA9\xD0\x94")), "\xF9?");
 }
 
 // Every text of the demo company's description, in reading order: the

@@ -208,7 +208,7 @@ QWidget* ControlBinder::makeTextBox(TextBox& box, const ControlDesign& design) {
         --syncing_;
     });
     connect(edit, &QLineEdit::textEdited, this, [this, edit, &box](const QString& text) {
-        user([&box, text] { box.setText(FromQString(text)); });
+        user([&box, text] { box.setText(TextOrPath(Utf8(text.toUtf8().toStdString()))); });
         QString stored = ToQString(box.Text());
         if (edit->text() != stored)
             edit->setText(stored);

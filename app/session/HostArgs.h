@@ -22,7 +22,8 @@ public:
     void expectCount(size_t count) const;
 
     const nlohmann::json& at(size_t index) const;
-    // A JSON string, converted from UTF-8 to the core's code page.
+    // A JSON string, converted from UTF-8 to the core's code page (a path
+    // the code page cannot name becomes its file URL).
     std::string text(size_t index, const char* what) const;
     // A JSON number without a fraction, within [min, max].
     int64_t integer(size_t index, const char* what, int64_t min, int64_t max) const;

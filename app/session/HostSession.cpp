@@ -186,14 +186,8 @@ void HostSession::addCardCommands() {
     addCommand("call", [](HostSession& session, const HostArgs& args) {
         std::string member = args.text(0, "member");
         std::vector<Variant> values;
-        for (size_t i = 1; i < args.size(); ++i) {
-            // A folder name the code page cannot hold is given as its file
-            // URL, which the control opens as the very same folder.
-            const json& arg = args.at(i);
-            values.push_back(arg.is_string()
-                                 ? Variant(TextOrPath(Utf8(arg.get_ref<const std::string&>())))
-                                 : args.scalar(i, "argument"));
-        }
+        for (size_t i = 1; i < args.size(); ++i)
+            values.push_back(args.scalar(i, "argument"));
         Variant result = CardInterface::Invoke(session.card(), member, values);
         return json{{"result", StateJson::FromVariant(result)}};
     });
