@@ -9,15 +9,9 @@ import { execFileSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
+import { launchChromium } from './chromium.mjs';
 
 const [dovrel, demo, outDir] = process.argv.slice(2);
-let chromium;
-try {
-    ({ chromium } = await import('playwright-core'));
-} catch {
-    console.error('playwright-core is not installed: run npm ci in tests/browser');
-    process.exit(process.env.CI ? 1 : 77);
-}
 
 mkdirSync(outDir, { recursive: true });
 // The pages are printed with the control's default settings, not the user's.
@@ -49,8 +43,7 @@ const asIsTexts = () => [...document.querySelectorAll("table[dir='rtl'][align='r
         .map(cell => cell.text.replace(/\u00a0/g, ' '))
         .join(''));
 
-const browser = await chromium.launch({ executablePath: '/usr/bin/chromium',
-                                        args: ['--no-sandbox'] });
+const browser = await launchChromium();
 try {
     const tab = await browser.newPage({ viewport: { width: 1000, height: 1200 } });
     const controls = state.controls;

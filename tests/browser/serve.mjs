@@ -10,16 +10,10 @@ import { execFileSync, spawn } from 'node:child_process';
 import { cpSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
+import { launchChromium } from './chromium.mjs';
 
 const [dovrel, demo, outArg] = process.argv.slice(2);
 const outDir = resolve(outArg);
-let chromium;
-try {
-    ({ chromium } = await import('playwright-core'));
-} catch {
-    console.error('playwright-core is not installed: run npm ci in tests/browser');
-    process.exit(process.env.CI ? 1 : 77);
-}
 
 rmSync(outDir, { recursive: true, force: true });
 const root = join(outDir, 'root');
@@ -62,7 +56,7 @@ const url = await new Promise((resolve, reject) => {
     server.once('exit', code => reject(new Error(`the server ended with ${code}: ${log}`)));
 });
 
-const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+const browser = await launchChromium();
 const value = (tab, name) => tab.locator(`[data-control="${name}"]`).inputValue();
 const descriptions = tab => tab.locator('[data-control="DocLines"] tr:not(:first-child) td:nth-child(3)')
     .allInnerTexts().then(texts => texts.map(text => text.trim()).filter(Boolean));
