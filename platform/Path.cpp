@@ -54,8 +54,10 @@ bool KeptAsIs(unsigned char c) {
 } // namespace
 
 Path PathFromCp1255(std::string_view cp1255) {
+    // The escapes are ASCII; a name joined to the URL (a company's folder, a
+    // file) is code page 1255 like the rest of the control's text.
     if (cp1255.starts_with(kFileUrl) && cp1255.substr(kFileUrl.size()).starts_with('/'))
-        return Path(Unescaped(cp1255.substr(kFileUrl.size())));
+        return Path(Unescaped(ToUtf8(cp1255.substr(kFileUrl.size())).view()));
     return Path(ToUtf8(cp1255).str());
 }
 

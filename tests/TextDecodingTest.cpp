@@ -132,6 +132,7 @@ TEST(PathTextTest, EveryNameReadsBackAsTheSamePath) {
     }
     EXPECT_EQ(PathText(Path("/tmp/\xD7\xA9/")), "/tmp/\xF9/");
     EXPECT_EQ(PathText(Path("/tmp/\xD0\x94 x/")), "file:///tmp/%D0%94%20x/");
+    EXPECT_EQ(PathFromCp1255("file:///tmp/%D0%94/\xF9").native(), "/tmp/\xD0\x94/\xD7\xA9");
     // Typed or given text: a path the code page lacks becomes its URL, and a
     // letter typed after the URL joins its path; other text stays text.
     std::string url = TextOrPath(Utf8("/tmp/\xD0\x94"));
