@@ -21,6 +21,14 @@ constexpr bool IsAsciiAlnum(char c) {
     return IsAsciiDigit(c) || (AsciiLower(c) >= 'a' && AsciiLower(c) <= 'z');
 }
 
+// The value of a hexadecimal digit, either case; -1 for anything else.
+constexpr int AsciiHexValue(char c) {
+    if (IsAsciiDigit(c))
+        return c - '0';
+    char lower = AsciiLower(c);
+    return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
+}
+
 // The text with its ASCII capitals made small.
 std::string AsciiFold(std::string_view text);
 

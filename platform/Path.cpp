@@ -1,5 +1,6 @@
 #include "platform/Path.h"
 
+#include "platform/Ascii.h"
 #include "platform/Encoding.h"
 
 #include <filesystem>
@@ -18,24 +19,14 @@ namespace {
 
 constexpr std::string_view kFileUrl = "file://";
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // Undoes the percent-escapes of a URL's path; a '%' not followed by two hex
 // digits stands for itself.
 std::string Unescaped(std::string_view escaped) {
     std::string bytes;
     bytes.reserve(escaped.size());
     for (size_t i = 0; i < escaped.size(); ++i) {
-        int high = i + 2 < escaped.size() && escaped[i] == '%' ? HexDigit(escaped[i + 1]) : -1;
-        int low = high >= 0 ? HexDigit(escaped[i + 2]) : -1;
+        int high = i + 2 < escaped.size() && escaped[i] == '%' ? AsciiHexValue(escaped[i + 1]) : -1;
+        int low = high >= 0 ? AsciiHexValue(escaped[i + 2]) : -1;
         if (low < 0) {
             bytes.push_back(escaped[i]);
             continue;
@@ -47,8 +38,8 @@ std::string Unescaped(std::string_view escaped) {
 }
 
 bool KeptAsIs(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
-           c == '-' || c == '.' || c == '_' || c == '~';
+    return IsAsciiAlnum(static_cast<char>(c)) || c == '/' || c == '-' || c == '.' || c == '_' ||
+           c == '~';
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "tools/SampleWriter.h"
 
 #include "fixfiles/TextDecoding.h"
+#include "platform/Ascii.h"
 #include "platform/Encoding.h"
 #include "platform/Error.h"
 
@@ -172,16 +173,6 @@ std::vector<UChar32> VisualOrder(const std::vector<UChar32>& logical) {
     return visual;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // "8D 85 8C 99" (or "8D858C99") to its bytes.
 std::string HexBytes(std::string_view hex, const Where& where) {
     std::string out;
@@ -191,8 +182,8 @@ std::string HexBytes(std::string_view hex, const Where& where) {
             ++i;
             continue;
         }
-        int high = HexDigit(hex[i]);
-        int low = i + 1 < hex.size() ? HexDigit(hex[i + 1]) : -1;
+        int high = AsciiHexValue(hex[i]);
+        int low = i + 1 < hex.size() ? AsciiHexValue(hex[i + 1]) : -1;
         if (high < 0 || low < 0)
             where.Fail("expected hexadecimal bytes such as \"8D 85 0A\"");
         out.push_back(static_cast<char>(high * 16 + low));
