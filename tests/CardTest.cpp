@@ -3,7 +3,7 @@
 // one thread or on two.
 
 #include "control/Card.h"
-#include "TestCompany.h"
+#include "CardDesk.h"
 #include "control/CardInterface.h"
 #include "platform/Error.h"
 #include "platform/SettingsStore.h"

@@ -2,7 +2,7 @@
 // grid and buttons over the picture database, and the control's lookup.
 
 #include "pictures/ItemPicsForm.h"
-#include "TestCompany.h"
+#include "CardDesk.h"
 #include "control/Card.h"
 #include "pictures/PictureDb.h"
 #include "platform/Error.h"

@@ -1,7 +1,7 @@
 // The printed pages: the Hebrew page with and without amounts, the English
 // page, their shared pieces, and the print button.
 
-#include "TestCompany.h"
+#include "CardDesk.h"
 #include "fixfiles/Formats.h"
 #include "fixfiles/TextDecoding.h"
 #include "pages/Html.h"

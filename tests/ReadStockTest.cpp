@@ -1,7 +1,7 @@
 // The document reader over companies written by the sample-company writer.
 
 #include "fixfiles/ReadStock.h"
-#include "TestCompany.h"
+#include "CardDesk.h"
 #include "control/Card.h"
 #include "fixfiles/DocTypes.h"
 #include "fixfiles/FieldPrefilter.h"

@@ -5,7 +5,7 @@
 #include "forms/AccDetailsForm.h"
 #include "forms/OpenDirForm.h"
 
-#include "TestCompany.h"
+#include "CardDesk.h"
 #include "control/Card.h"
 #include "forms/Companies.h"
 #include "platform/Error.h"
