@@ -48,7 +48,8 @@ std::string ReadTokenFile(const std::string& file) {
     if (token.size() < 16)
         throw Error("The token in " + file + " is shorter than 16 characters");
     if (token.size() > kLongest)
-        throw Error("The token in " + file + " is longer than 1024 characters");
+        throw Error("The token in " + file + " is longer than " + std::to_string(kLongest) +
+                    " characters");
     for (char c : token)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.')
             throw Error("The token may hold only letters, digits, '-', '_' and '.'");
