@@ -190,6 +190,18 @@ TEST_F(CommandRulesTest, WhatIsPrintedHoldsNoControlCharacters) {
 TEST_F(CommandRulesTest, EveryCommandExitsWithTheSameCodes) {
     fs::create_directories(at("nothing"));
     const std::string missing = at("missing");
+    const std::string emptyToken = at("empty-token"), openToken = at("open-token");
+    std::ofstream(emptyToken) << " \n";
+    std::ofstream(openToken) << "s3cret-token-0123456789\n";
+    fs::permissions(emptyToken, fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(openToken, fs::perms::owner_read | fs::perms::owner_write |
+                                   fs::perms::group_read | fs::perms::others_read);
+    const std::vector<std::string> serve = {"serve", "--root", co.string(), "--listen",
+                                            "127.0.0.1:0"};
+    auto serveWith = [&serve](std::vector<std::string> more) {
+        more.insert(more.begin(), serve.begin(), serve.end());
+        return more;
+    };
     const std::tuple<std::vector<std::string>, int, std::string> cases[] = {
         {{"nosuchcmd"}, 2, "unknown command \"nosuchcmd\"; the commands are show,"},
         {{"show"}, 2, "COMPDIR"},
@@ -200,6 +212,12 @@ TEST_F(CommandRulesTest, EveryCommandExitsWithTheSameCodes) {
         {{"pictures", "--db", db(), "add", "A", "B", "01", "f"}, 2, "Usage"},
         {{"pictures", "--db", db(), "import", "a.csv", "b.csv"}, 2, ""},
         {{"settings", "get"}, 2, ""},
+        {{"serve", "--root", co.string(), "--listen", "127.0.0.1:99999"}, 2, "not a port"},
+        {{"serve", "--root", co.string(), "--listen", "nohost:80"}, 2, "not an address"},
+        {serveWith({"--public-name", "office.example"}), 2, "needs --token-file"},
+        {serveWith({"--token-file", openToken, "--public-name", "a b"}), 2, "not a host name"},
+        {serveWith({"--token-file", emptyToken}), 1, emptyToken + " is empty"},
+        {serveWith({"--token-file", openToken}), 1, "read or changed by others (mode 0644)"},
         {{"show", co.string(), "--start", "60"}, 3, "לא נמצא מסמך"},
         {{"show", co.string(), "--start", "60", "--json"}, 3, "לא נמצא מסמך"},
         {{"print", co.string(), "--start", "60", "--no-open"}, 3, "no document"},

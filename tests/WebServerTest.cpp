@@ -1,5 +1,6 @@
 #include "app/web/WebServer.h"
 #include "TestCompany.h"
+#include "app/web/HostNames.h"
 #include "platform/Error.h"
 
 #include <boost/asio/connect.hpp>
@@ -12,10 +13,13 @@
 #include <boost/beast/websocket/ssl.hpp>
 #include <gtest/gtest.h>
 #include <openssl/pem.h>
+#include <openssl/rsa.h>
+#include <openssl/ssl.h>
 #include <openssl/x509.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 namespace dovrel {
@@ -44,18 +48,23 @@ private:
     std::thread thread_;
 };
 
-// A small client: one request on its own connection, with a time limit.
+// A small client: one request on its own connection, with a time limit,
+// from the loopback address `from`, naming the server `name` in its Host.
 class Client {
 public:
-    explicit Client(unsigned short port) : port_(port) {}
+    explicit Client(unsigned short port, std::string from = "127.0.0.1")
+        : name("127.0.0.1:" + std::to_string(port)), port_(port), from_(std::move(from)) {}
+
+    // What the requests' Host header says.
+    std::string name;
 
     http::response<http::string_body> get(const std::string& target,
                                           const std::string& cookie = "") {
         beast::tcp_stream stream(context_);
         stream.expires_after(std::chrono::seconds(20));
-        stream.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port_));
+        connect(stream.socket());
         http::request<http::empty_body> request(http::verb::get, target, 11);
-        request.set(http::field::host, host());
+        request.set(http::field::host, name);
         if (!cookie.empty())
             request.set(http::field::cookie, cookie);
         http::write(stream, request);
@@ -69,21 +78,27 @@ public:
     std::unique_ptr<websocket::stream<beast::tcp_stream>> socket(const std::string& origin) {
         auto ws = std::make_unique<websocket::stream<beast::tcp_stream>>(context_);
         beast::get_lowest_layer(*ws).expires_after(std::chrono::seconds(20));
-        beast::get_lowest_layer(*ws).connect(
-            tcp::endpoint(net::ip::make_address("127.0.0.1"), port_));
+        connect(beast::get_lowest_layer(*ws).socket());
         ws->set_option(
             websocket::stream_base::decorator([origin](websocket::request_type& request) {
                 request.set(http::field::origin, origin);
             }));
         websocket::response_type response;
-        ws->handshake(response, host(), "/ws");
+        ws->handshake(response, name, "/ws");
         return ws;
     }
-    std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
+    const std::string& host() const { return name; }
 
 private:
-    net::io_context context_;
+    void connect(tcp::socket& socket) {
+        socket.open(tcp::v4());
+        socket.bind(tcp::endpoint(net::ip::make_address(from_), 0));
+        socket.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port_));
+    }
+
     unsigned short port_;
+    std::string from_;
+    net::io_context context_;
 };
 
 ServeOptions Options(const fs::path& root) {
@@ -137,19 +152,30 @@ TEST(WebServerTest, TheTokenIsNeededOffLoopbackAndOnceGivenIsACookie) {
     EXPECT_EQ(client.get("/").result_int(), 401);
     EXPECT_EQ(client.get("/?token=wrong-token-0123456789").result_int(), 401);
     EXPECT_EQ(client.get("/", "dovrel_token=wrong").result_int(), 401);
-    http::response<http::string_body> first = client.get("/?token=s3cret-token-0123456789");
-    ASSERT_EQ(first.result_int(), 200);
+    // The first visit turns the token into a cookie and goes on to the same
+    // address without it, never to another site.
+    http::response<http::string_body> first =
+        client.get("/?AccountKey=1001&token=s3cret-token-0123456789&SettingID=2");
+    ASSERT_EQ(first.result_int(), 303);
+    EXPECT_EQ(first[http::field::location], "/?AccountKey=1001&SettingID=2");
     std::string cookie(first[http::field::set_cookie]);
     EXPECT_NE(cookie.find("HttpOnly"), std::string::npos);
     EXPECT_NE(cookie.find("SameSite=Strict"), std::string::npos);
-    EXPECT_EQ(client.get("/viewer.js", cookie.substr(0, cookie.find(';'))).result_int(), 200);
+    EXPECT_EQ(client.get("/?AccountKey=1001&SettingID=2", cookie.substr(0, cookie.find(';')))
+                  .result_int(),
+              200);
+    EXPECT_EQ(client.get("/?token=s3cret-token-0123456789")[http::field::location], "/");
+    EXPECT_EQ(client.get("//evil.example/?token=s3cret-token-0123456789")[http::field::location],
+              "/");
     // The WebSocket without the cookie is refused as well.
     EXPECT_THROW(client.socket("http://" + client.host()), boost::system::system_error);
 }
 
 TEST(WebServerTest, ForeignOriginsOversizedMessagesAndOnePageTooManyAreRefused) {
     test::TempDir root;
-    Running running(Options(root.path()));
+    ServeOptions options = Options(root.path());
+    options.maxSessionsPerClient = options.maxSessions + 1;
+    Running running(options);
     Client client(running.server.port());
     std::string own = "http://" + client.host();
     EXPECT_THROW(client.socket("http://evil.example"), boost::system::system_error);
@@ -185,9 +211,76 @@ TEST(WebServerTest, ForeignOriginsOversizedMessagesAndOnePageTooManyAreRefused) 
     EXPECT_EQ(status, 200);
 }
 
+TEST(WebServerTest, OnlyTheServersOwnNamesAreAnswered) {
+    test::TempDir root;
+    Running running(Options(root.path()));
+    std::string port = std::to_string(running.server.port());
+    Client client(running.server.port());
+    for (const std::string& name :
+         {"127.0.0.1:" + port, "localhost:" + port, "LocalHost.:" + port, "[::1]:" + port}) {
+        client.name = name;
+        EXPECT_EQ(client.get("/").result_int(), 200) << name;
+    }
+    // A page of another site whose name now leads here (DNS rebinding).
+    for (const std::string& name : std::vector<std::string>{
+             "evil.example:" + port, "evil.example", "127.0.0.1", "127.0.0.1:1", "[::1]",
+             "localhost.evil.example:" + port, "127.0.0.1:" + port + "@evil", "127.0.0.1:99999",
+             "[127.0.0.1]:" + port, "127.0.0.2:" + port}) {
+        client.name = name;
+        EXPECT_EQ(client.get("/").result_int(), 421) << name;
+    }
+    client.name = "evil.example:" + port;
+    EXPECT_THROW(client.socket("http://" + client.name), boost::system::system_error);
+
+    // With a token, the names the office uses; when listening on every
+    // address, any address too.
+    ServeOptions options = Options(root.path());
+    options.publicNames = {"dovrel.office.example"};
+    EXPECT_THROW(WebServer{options}, Error) << "a public name needs a token";
+    options.token = "s3cret-token-0123456789";
+    options.publicNames.push_back("proxy.office.example:443");
+    options.port = 8443;
+    options.tlsCert = "cert.pem"; // https: a Host without a port means 443
+    EXPECT_TRUE(HostAllowed("Dovrel.Office.Example:8443", options));
+    EXPECT_TRUE(HostAllowed("proxy.office.example", options));
+    EXPECT_FALSE(HostAllowed("dovrel.office.example", options));
+    EXPECT_FALSE(HostAllowed("proxy.office.example:8443", options));
+    EXPECT_FALSE(HostAllowed("192.168.1.10:8443", options));
+    options.host = "0.0.0.0";
+    EXPECT_TRUE(HostAllowed("192.168.1.10:8443", options));
+    EXPECT_FALSE(HostAllowed("evil.example:8443", options));
+    options.publicNames.push_back("bad name");
+    EXPECT_THROW(WebServer{options}, Error);
+}
+
+TEST(WebServerTest, OneAddressHoldsOnlyItsShareOfThePages) {
+    test::TempDir root;
+    Running running(Options(root.path()));
+    Client client(running.server.port()), other(running.server.port(), "127.0.0.2");
+    std::string own = "http://" + client.host();
+    std::vector<std::unique_ptr<websocket::stream<beast::tcp_stream>>> pages;
+    for (size_t i = 0; i < running.server.options().maxSessionsPerClient; ++i) {
+        pages.push_back(client.socket(own));
+        beast::flat_buffer buffer;
+        pages.back()->read(buffer);
+    }
+    EXPECT_THROW(client.socket(own), boost::system::system_error);
+    http::response<http::string_body> refused = client.get("/");
+    EXPECT_EQ(refused.result_int(), 429);
+    EXPECT_EQ(refused[http::field::content_type], "text/html; charset=utf-8");
+    EXPECT_NE(refused.body().find("dir=\"rtl\""), std::string::npos);
+    EXPECT_NE(refused.body().find("יותר מדי דפים פתוחים"), std::string::npos);
+    // Another desk still gets its page.
+    EXPECT_EQ(other.get("/").result_int(), 200);
+    auto page = other.socket(own);
+    beast::flat_buffer hello;
+    page->read(hello);
+    EXPECT_NE(beast::buffers_to_string(hello.data()).find("\"hello\""), std::string::npos);
+}
+
 // A self-signed certificate for 127.0.0.1, written as PEM files.
-void WriteCertificate(const fs::path& cert, const fs::path& key) {
-    EVP_PKEY* pkey = EVP_EC_gen("P-256");
+void WriteCertificate(const fs::path& cert, const fs::path& key, bool rsa = false) {
+    EVP_PKEY* pkey = rsa ? EVP_RSA_gen(2048) : EVP_EC_gen("P-256");
     X509* x509 = X509_new();
     ASN1_INTEGER_set(X509_get_serialNumber(x509), 1);
     X509_gmtime_adj(X509_getm_notBefore(x509), 0);
@@ -236,6 +329,7 @@ TEST(WebServerTest, HttpsServesThePageAndItsWebSocket) {
     http::response<http::string_body> response;
     http::read(stream, buffer, response);
     EXPECT_EQ(response.result_int(), 200);
+    EXPECT_EQ(response[http::field::strict_transport_security], "max-age=31536000");
     // A request that asks to close gets its answer and then close_notify,
     // not a cut connection.
     request.keep_alive(false);
@@ -259,6 +353,62 @@ TEST(WebServerTest, HttpsServesThePageAndItsWebSocket) {
     beast::flat_buffer hello;
     ws.read(hello);
     EXPECT_NE(beast::buffers_to_string(hello.data()).find("\"hello\""), std::string::npos);
+}
+
+// Whether a TLS client, set up by `limit`, completes its handshake; the
+// version agreed in `version`.
+bool Handshakes(unsigned short port, const std::function<void(SSL_CTX*)>& limit,
+                int* version = nullptr) {
+    net::io_context context;
+    net::ssl::context tls(net::ssl::context::tls_client);
+    tls.set_verify_mode(net::ssl::verify_none);
+    limit(tls.native_handle());
+    beast::ssl_stream<beast::tcp_stream> stream(context, tls);
+    beast::get_lowest_layer(stream).expires_after(std::chrono::seconds(20));
+    beast::get_lowest_layer(stream).connect(
+        tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
+    beast::error_code ec;
+    stream.handshake(net::ssl::stream_base::client, ec);
+    if (version != nullptr)
+        *version = SSL_version(stream.native_handle());
+    return !ec;
+}
+
+TEST(WebServerTest, TlsOffersOnlyForwardSecrecyAndAuthenticatedEncryption) {
+    test::TempDir root;
+    ServeOptions options = Options(root.path());
+    options.tlsCert = (root.path() / "cert.pem").string();
+    options.tlsKey = (root.path() / "key.pem").string();
+    WriteCertificate(options.tlsCert, options.tlsKey, true);
+    Running running(options);
+    unsigned short port = running.server.port();
+    int version = 0;
+    EXPECT_TRUE(Handshakes(
+        port, [](SSL_CTX*) {}, &version));
+    EXPECT_EQ(version, TLS1_3_VERSION);
+    // Over TLS 1.2: no RSA key exchange, no CBC.
+    for (const char* suite : {"AES128-SHA", "AES256-SHA", "AES128-GCM-SHA256",
+                              "ECDHE-RSA-AES128-SHA", "ECDHE-RSA-AES256-SHA384"}) {
+        EXPECT_FALSE(Handshakes(port, [suite](SSL_CTX* tls) {
+            SSL_CTX_set_max_proto_version(tls, TLS1_2_VERSION);
+            SSL_CTX_set_cipher_list(tls, (std::string(suite) + ":@SECLEVEL=0").c_str());
+        })) << suite;
+    }
+    EXPECT_TRUE(Handshakes(port, [](SSL_CTX* tls) {
+        SSL_CTX_set_max_proto_version(tls, TLS1_2_VERSION);
+        SSL_CTX_set_cipher_list(tls, "ECDHE-RSA-AES128-GCM-SHA256");
+    }));
+    EXPECT_FALSE(Handshakes(port, [](SSL_CTX* tls) {
+        SSL_CTX_set_min_proto_version(tls, TLS1_1_VERSION);
+        SSL_CTX_set_max_proto_version(tls, TLS1_1_VERSION);
+        SSL_CTX_set_cipher_list(tls, "DEFAULT:@SECLEVEL=0");
+    }));
+
+    // Plain HTTP on the HTTPS port is told to use https://.
+    Client plain(port);
+    http::response<http::string_body> told = plain.get("/");
+    EXPECT_EQ(told.result_int(), 400);
+    EXPECT_NE(told.body().find("https://"), std::string::npos);
 }
 
 } // namespace

@@ -1,11 +1,14 @@
+#include "app/cli/ExitCode.h"
 #include "app/cli/Subcommands.h"
+#include "app/cli/TokenFile.h"
+#include "app/web/HostNames.h"
 #include "app/web/WebServer.h"
 #include "platform/Error.h"
 #include "platform/SettingsStore.h"
 
-#include <fstream>
+#include <arpa/inet.h>
+
 #include <iostream>
-#include <iterator>
 #include <memory>
 
 namespace dovrel {
@@ -19,47 +22,49 @@ struct ServeArgs {
     std::string tlsKey;
     std::vector<std::string> embedOrigins;
     size_t maxSessions = 32;
+    size_t maxSessionsPerClient = 8;
+    std::vector<std::string> publicNames;
 };
 
-// The token is the file's first line, without spaces around it.
-std::string ReadToken(const std::string& file) {
-    std::ifstream in(file);
-    std::string token;
-    if (!in || !std::getline(in, token))
-        throw Error("Cannot read the token file " + file);
-    while (!token.empty() && std::isspace(static_cast<unsigned char>(token.back())))
-        token.pop_back();
-    while (!token.empty() && std::isspace(static_cast<unsigned char>(token.front())))
-        token.erase(token.begin());
-    if (token.size() < 16)
-        throw Error("The token in " + file + " is shorter than 16 characters");
-    for (char c : token)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.')
-            throw Error("The token may hold only letters, digits, '-', '_' and '.'");
-    return token;
+// The address and port of --listen; a wrong one is a usage error.
+void ParseListen(const std::string& listen, ServeOptions& options) {
+    size_t colon = listen.rfind(':');
+    if (colon == std::string::npos)
+        throw CommandError(kExitUsage, "--listen takes HOST:PORT");
+    std::string host = listen.substr(0, colon);
+    if (host.size() > 1 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
+    unsigned char address[16];
+    if (inet_pton(AF_INET, host.c_str(), address) != 1 &&
+        inet_pton(AF_INET6, host.c_str(), address) != 1)
+        throw CommandError(kExitUsage, "--listen: not an address to listen on: " + host);
+    std::string port = listen.substr(colon + 1);
+    if (port.empty() || port.size() > 5 ||
+        port.find_first_not_of("0123456789") != std::string::npos || std::stoul(port) > 65535)
+        throw CommandError(kExitUsage, "--listen: not a port (0 to 65535): " + port);
+    options.host = host;
+    options.port = static_cast<unsigned short>(std::stoul(port));
 }
 
 ServeOptions Options(const ServeArgs& args) {
     ServeOptions options;
     options.roots = args.roots;
-    size_t colon = args.listen.rfind(':');
-    if (colon == std::string::npos)
-        throw Error("--listen takes HOST:PORT");
-    std::string host = args.listen.substr(0, colon);
-    if (host.size() > 1 && host.front() == '[' && host.back() == ']')
-        host = host.substr(1, host.size() - 2);
-    options.host = host;
-    std::string port = args.listen.substr(colon + 1);
-    if (port.empty() || port.size() > 5 ||
-        port.find_first_not_of("0123456789") != std::string::npos || std::stoul(port) > 65535)
-        throw Error("--listen: not a port: " + port);
-    options.port = static_cast<unsigned short>(std::stoul(port));
+    ParseListen(args.listen, options);
+    for (const std::string& name : args.publicNames)
+        if (!ParseHostName(name))
+            throw CommandError(kExitUsage,
+                               "--public-name: not a host name or address (NAME or NAME:PORT): " +
+                                   name);
+    if (!args.publicNames.empty() && args.tokenFile.empty())
+        throw CommandError(kExitUsage, "--public-name needs --token-file");
+    options.publicNames = args.publicNames;
     if (!args.tokenFile.empty())
-        options.token = ReadToken(args.tokenFile);
+        options.token = ReadTokenFile(args.tokenFile);
     options.tlsCert = args.tlsCert;
     options.tlsKey = args.tlsKey;
     options.embedOrigins = args.embedOrigins;
     options.maxSessions = args.maxSessions;
+    options.maxSessionsPerClient = args.maxSessionsPerClient;
     options.settings = [] { return std::make_unique<SqliteSettingsStore>(); };
     return options;
 }
@@ -73,12 +78,20 @@ void AddServe(CLI::App& app, Runner& run) {
         ->required();
     serve->add_option("--listen", args->listen, "HOST:PORT to listen on (port 0: a free one)");
     serve->add_option("--token-file", args->tokenFile,
-                      "File holding the token a browser must bring (needed off loopback)");
+                      "File holding the token a browser must bring (needed off loopback; "
+                      "only its owner may read it)");
+    serve->add_option("--public-name", args->publicNames,
+                      "A name (NAME or NAME:PORT) the office's browsers use for this server, "
+                      "with --token-file (repeat for more)");
     serve->add_option("--tls-cert", args->tlsCert, "Serve HTTPS with this certificate chain (PEM)");
     serve->add_option("--tls-key", args->tlsKey, "The certificate's private key (PEM)");
     serve->add_option("--embed-origin", args->embedOrigins,
                       "An origin whose pages may show the viewer in a frame");
     serve->add_option("--max-sessions", args->maxSessions, "Most pages open at once")
+        ->check(CLI::Range(1, 100000));
+    serve
+        ->add_option("--max-sessions-per-client", args->maxSessionsPerClient,
+                     "Most pages open at once from one client address (default 8)")
         ->check(CLI::Range(1, 100000));
     serve->callback([args, &run] {
         run = [args] {

@@ -3,6 +3,7 @@
 #include "app/web/WebServer.h"
 #include "app/web/WsConnection.h"
 
+#include <boost/beast/core/detect_ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
@@ -33,16 +34,46 @@ HttpConnection<Stream>::HttpConnection(Stream stream, WebServer& server)
 
 template <class Stream> void HttpConnection<Stream>::start() {
     if constexpr (std::is_same_v<Stream, TlsStream>) {
+        // A browser that was given http:// for this HTTPS server is told so,
+        // rather than left with a dropped connection.
         beast::get_lowest_layer(stream_).expires_after(server_.options().slowClient);
-        stream_.async_handshake(boost::asio::ssl::stream_base::server,
-                                [self = this->shared_from_this()](beast::error_code ec) {
+        beast::async_detect_ssl(beast::get_lowest_layer(stream_), buffer_,
+                                [self = this->shared_from_this()](beast::error_code ec, bool tls) {
                                     if (ec)
                                         return self->shutdown();
-                                    self->read();
+                                    if (!tls)
+                                        return self->answerPlainHttp();
+                                    self->handshake();
                                 });
     } else {
         read();
     }
+}
+
+template <class Stream> void HttpConnection<Stream>::handshake() {
+    if constexpr (std::is_same_v<Stream, TlsStream>) {
+        stream_.async_handshake(
+            boost::asio::ssl::stream_base::server, buffer_.data(),
+            [self = this->shared_from_this()](beast::error_code ec, size_t used) {
+                if (ec)
+                    return self->shutdown();
+                self->buffer_.consume(used);
+                self->read();
+            });
+    }
+}
+
+template <class Stream> void HttpConnection<Stream>::answerPlainHttp() {
+    WebServer::Log("answered plain HTTP on the HTTPS port from " + peer_);
+    static const std::string kAnswer = [] {
+        std::string text = "This server speaks HTTPS only: open its address with https://\n";
+        return "HTTP/1.1 400 Bad Request\r\nContent-Type: text/plain; charset=utf-8\r\n"
+               "Content-Length: " +
+               std::to_string(text.size()) + "\r\nConnection: close\r\n\r\n" + text;
+    }();
+    boost::asio::async_write(
+        beast::get_lowest_layer(stream_), boost::asio::buffer(kAnswer),
+        [self = this->shared_from_this()](beast::error_code, size_t) { self->shutdown(); });
 }
 
 template <class Stream> void HttpConnection<Stream>::shutdown() {
@@ -90,7 +121,8 @@ template <class Stream> void HttpConnection<Stream>::onRead(beast::error_code ec
     }
     WebSite::Request request = parser_->release();
     if (beast::websocket::is_upgrade(request)) {
-        if (std::optional<WebSite::Response> refusal = server_.site().refuseUpgrade(request)) {
+        if (std::optional<WebSite::Response> refusal =
+                server_.site().refuseUpgrade(request, peer_)) {
             refuse(request, refusal->result_int());
             refusal->keep_alive(false);
             return reply(std::move(*refusal));
@@ -100,7 +132,7 @@ template <class Stream> void HttpConnection<Stream>::onRead(beast::error_code ec
             ->start(std::move(request));
         return;
     }
-    WebSite::Response response = server_.site().respond(request);
+    WebSite::Response response = server_.site().respond(request, peer_);
     if (response.result_int() >= 400)
         refuse(request, response.result_int());
     reply(std::move(response));

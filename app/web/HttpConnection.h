@@ -29,6 +29,9 @@ public:
     void start();
 
 private:
+    // Over TLS: the handshake, with what was read to tell TLS from plain HTTP.
+    void handshake();
+    void answerPlainHttp();
     void read();
     void onRead(boost::beast::error_code ec);
     void reply(WebSite::Response response);

@@ -19,6 +19,9 @@ struct ServeOptions {
     unsigned short port = 8080;
     // Empty: no token (only allowed on a loopback address).
     std::string token;
+    // With a token, the names (NAME or NAME:PORT) the office's browsers use
+    // for this server, besides the loopback ones and the address listened on.
+    std::vector<std::string> publicNames;
     // HTTPS with this certificate chain and private key (PEM files), or
     // plain HTTP when both are empty.
     std::string tlsCert;
@@ -26,6 +29,8 @@ struct ServeOptions {
     // Origins that may show the viewer in a frame; none by default.
     std::vector<std::string> embedOrigins;
     size_t maxSessions = 32;
+    // Pages open at once from one client address.
+    size_t maxSessionsPerClient = 8;
     std::chrono::seconds idle{30 * 60};
     // How long a client may take to send a request or a message.
     std::chrono::seconds slowClient{30};

@@ -1,12 +1,15 @@
 #include "app/web/WebServer.h"
 
+#include "app/web/HostNames.h"
 #include "app/web/HttpConnection.h"
 #include "platform/Error.h"
 #include "platform/FileReach.h"
 
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/strand.hpp>
+#include <openssl/ssl.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 
@@ -17,6 +20,12 @@ namespace net = boost::asio;
 using tcp = net::ip::tcp;
 
 std::mutex gLogMutex;
+
+// The TLS 1.2 suites offered: ECDHE key exchange with AES-GCM or
+// ChaCha20-Poly1305, the ciphers TLS 1.3 has.
+constexpr const char* kTls12Suites = "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-AES128-GCM-SHA256:"
+                                     "ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-RSA-AES256-GCM-SHA384:"
+                                     "ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-RSA-CHACHA20-POLY1305";
 
 ServeOptions Checked(ServeOptions options) {
     if (options.roots.empty())
@@ -31,6 +40,13 @@ ServeOptions Checked(ServeOptions options) {
         throw Error("HTTPS needs both --tls-cert and --tls-key");
     if (options.maxSessions == 0)
         throw Error("--max-sessions must be at least 1");
+    if (options.maxSessionsPerClient == 0)
+        throw Error("--max-sessions-per-client must be at least 1");
+    for (const std::string& name : options.publicNames)
+        if (!ParseHostName(name))
+            throw Error("--public-name: not a host name or address (NAME or NAME:PORT): " + name);
+    if (!options.publicNames.empty() && options.token.empty())
+        throw Error("--public-name needs a token: give --token-file");
     boost::system::error_code ec;
     net::ip::address address = net::ip::make_address(options.host, ec);
     if (ec)
@@ -45,7 +61,10 @@ ServeOptions Checked(ServeOptions options) {
 
 WebServer::WebServer(ServeOptions options)
     : options_(Checked(std::move(options))),
-      site_(options_, prints_, [this] { return openSessions(); }), acceptor_(context_) {
+      site_(
+          options_, prints_, [this] { return openSessions(); },
+          [this](std::string_view client) { return openSessionsFrom(client); }),
+      acceptor_(context_) {
     if (!options_.tlsCert.empty())
         loadCertificate();
     tcp::endpoint endpoint(net::ip::make_address(options_.host), options_.port);
@@ -61,6 +80,8 @@ WebServer::WebServer(ServeOptions options)
         throw Error("Cannot listen on " + options_.host + ":" + std::to_string(options_.port) +
                     ": " + ec.message());
     port_ = acceptor_.local_endpoint().port();
+    // The port a request's Host must name, when a free one was asked for.
+    options_.port = port_;
 }
 
 void WebServer::loadCertificate() {
@@ -68,6 +89,13 @@ void WebServer::loadCertificate() {
     tls_->set_options(net::ssl::context::default_workarounds | net::ssl::context::no_sslv2 |
                       net::ssl::context::no_sslv3 | net::ssl::context::no_tlsv1 |
                       net::ssl::context::no_tlsv1_1);
+    // TLS 1.3, and of TLS 1.2 only the suites with forward secrecy (ECDHE)
+    // and authenticated encryption: no CBC, no RSA key exchange.
+    SSL_CTX* native = tls_->native_handle();
+    if (SSL_CTX_set_min_proto_version(native, TLS1_2_VERSION) != 1 ||
+        SSL_CTX_set_cipher_list(native, kTls12Suites) != 1)
+        throw Error("Cannot set up TLS: the system's OpenSSL lacks its usual suites");
+    SSL_CTX_set_options(native, SSL_OP_NO_RENEGOTIATION | SSL_OP_NO_COMPRESSION);
     boost::system::error_code ec;
     tls_->use_certificate_chain_file(options_.tlsCert, ec);
     if (ec)
@@ -96,15 +124,32 @@ void WebServer::Log(const std::string& line) {
     std::cerr << "dovrel serve: " << line << std::endl;
 }
 
+void WebServer::dropEnded() {
+    std::erase_if(sessions_, [](const OpenPage& page) { return page.session->ended(); });
+}
+
 size_t WebServer::openSessions() {
     std::lock_guard lock(sessionsMutex_);
-    std::erase_if(sessions_, [](const auto& session) { return session->ended(); });
+    dropEnded();
     return sessions_.size();
 }
 
+size_t WebServer::openSessionsFrom(std::string_view client) {
+    std::lock_guard lock(sessionsMutex_);
+    dropEnded();
+    return std::count_if(sessions_.begin(), sessions_.end(),
+                         [client](const OpenPage& page) { return page.client == client; });
+}
+
 std::shared_ptr<WebSession>
-WebServer::openSession(const std::map<std::string, std::string>& elements,
+WebServer::openSession(const std::string& client,
+                       const std::map<std::string, std::string>& elements,
                        std::unique_ptr<PageLink> link) {
+    // Counted again here: several upgrades from one client may have passed
+    // the check of their request before any of their pages opened.
+    if (openSessions() >= options_.maxSessions ||
+        openSessionsFrom(client) >= options_.maxSessionsPerClient)
+        return nullptr;
     WebSession::Options options;
     options.roots = options_.roots;
     options.settings = options_.settings;
@@ -112,7 +157,7 @@ WebServer::openSession(const std::map<std::string, std::string>& elements,
         options.elements[id] = value;
     auto session = std::make_shared<WebSession>(std::move(options), std::move(link), prints_);
     std::lock_guard lock(sessionsMutex_);
-    sessions_.push_back(session);
+    sessions_.push_back({client, session});
     return session;
 }
 
@@ -147,13 +192,13 @@ void WebServer::run(bool stopOnSignals) {
     }
     accept();
     context_.run();
-    std::vector<std::shared_ptr<WebSession>> ending;
+    std::vector<OpenPage> ending;
     {
         std::lock_guard lock(sessionsMutex_);
         ending.swap(sessions_);
     }
-    for (const auto& session : ending)
-        session->gone();
+    for (const OpenPage& page : ending)
+        page.session->gone();
     ending.clear();
 }
 

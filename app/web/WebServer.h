@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dovrel {
@@ -42,7 +43,12 @@ public:
     const WebSite& site() const { return site_; }
     const ServeOptions& options() const { return options_; }
     size_t openSessions();
-    std::shared_ptr<WebSession> openSession(const std::map<std::string, std::string>& elements,
+    // The pages open now from one client address.
+    size_t openSessionsFrom(std::string_view client);
+    // The page's session, or nullptr when the server or that client already
+    // holds as many pages as it may.
+    std::shared_ptr<WebSession> openSession(const std::string& client,
+                                            const std::map<std::string, std::string>& elements,
                                             std::unique_ptr<PageLink> link);
     boost::asio::io_context& context() { return context_; }
 
@@ -56,8 +62,15 @@ private:
     ServeOptions options_;
     PrintStore prints_;
     WebSite site_;
+    struct OpenPage {
+        std::string client;
+        std::shared_ptr<WebSession> session;
+    };
+    // Drops the pages whose session has ended; under sessionsMutex_.
+    void dropEnded();
+
     std::mutex sessionsMutex_;
-    std::vector<std::shared_ptr<WebSession>> sessions_;
+    std::vector<OpenPage> sessions_;
     std::optional<boost::asio::ssl::context> tls_;
     boost::asio::io_context context_{1};
     boost::asio::ip::tcp::acceptor acceptor_;

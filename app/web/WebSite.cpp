@@ -1,5 +1,6 @@
 #include "app/web/WebSite.h"
 
+#include "app/web/HostNames.h"
 #include "app/web/PageAssets.h"
 #include "platform/FileReach.h"
 
@@ -58,8 +59,10 @@ std::string CookieValue(std::string_view header, std::string_view name) {
 } // namespace
 
 WebSite::WebSite(const ServeOptions& options, PrintStore& prints,
-                 std::function<size_t()> openSessions)
-    : options_(options), prints_(prints), openSessions_(std::move(openSessions)) {}
+                 std::function<size_t()> openSessions,
+                 std::function<size_t(std::string_view)> openFrom)
+    : options_(options), prints_(prints), openSessions_(std::move(openSessions)),
+      openFrom_(std::move(openFrom)) {}
 
 std::string WebSite::Decode(std::string_view text, bool plusIsSpace) {
     std::string out;
@@ -95,6 +98,26 @@ std::map<std::string, std::string> WebSite::Query(std::string_view target) {
     return query;
 }
 
+std::string WebSite::WithoutToken(std::string_view target) {
+    size_t mark = target.find('?');
+    std::string_view path = target.substr(0, mark);
+    // A path of "//name" or "/\name" would send the browser to another site.
+    std::string out = path.starts_with('/') && !path.starts_with("//") && !path.starts_with("/\\")
+                          ? std::string(path)
+                          : "/";
+    std::string_view rest =
+        mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1);
+    std::string kept;
+    while (!rest.empty()) {
+        size_t amp = rest.find('&');
+        std::string_view pair = rest.substr(0, amp);
+        if (!pair.empty() && Decode(pair.substr(0, pair.find('='))) != "token")
+            kept += (kept.empty() ? "" : "&") + std::string(pair);
+        rest = amp == std::string_view::npos ? std::string_view() : rest.substr(amp + 1);
+    }
+    return kept.empty() ? out : out + "?" + kept;
+}
+
 std::map<std::string, std::string> WebSite::Elements(const Request& request) {
     std::map<std::string, std::string> elements;
     for (const auto& [key, value] : Query(request.target()))
@@ -113,6 +136,9 @@ void WebSite::secure(http::fields& fields) const {
         for (const std::string& origin : options_.embedOrigins)
             ancestors += (ancestors.empty() ? "" : " ") + origin;
     }
+    // Over HTTPS the browser is told to come back only over HTTPS.
+    if (!options_.tlsCert.empty())
+        fields.set(http::field::strict_transport_security, "max-age=31536000");
     // A page's own policy is added to by the answer that serves it.
     fields.set(kPolicy, "frame-ancestors " + ancestors);
 }
@@ -142,26 +168,68 @@ WebSite::Response WebSite::plain(const Request& request, http::status status,
     return response;
 }
 
-WebSite::Response WebSite::respond(const Request& request) const {
+bool WebSite::knownHost(const Request& request) const {
+    // An HTTP/1.1 request without a Host is a malformed one, refused as such
+    // by the parser's rules; HTTP/1.0 has none.
+    if (request.count(http::field::host) == 0)
+        return true;
+    return request.count(http::field::host) == 1 &&
+           HostAllowed(request[http::field::host], options_);
+}
+
+bool WebSite::tooManyFrom(std::string_view client) const {
+    return !client.empty() && openFrom_ && openFrom_(client) >= options_.maxSessionsPerClient;
+}
+
+WebSite::Response WebSite::respond(const Request& request, std::string_view client) const {
+    if (!knownHost(request))
+        return plain(request, http::status::misdirected_request,
+                     "This server does not answer to that name");
     if (request.method() != http::verb::get && request.method() != http::verb::head)
         return plain(request, http::status::method_not_allowed, "Only GET is served");
     bool setCookie = false;
     if (!authorised(request, setCookie))
         return plain(request, http::status::unauthorized, "Open the address the server printed");
+    if (setCookie)
+        return tokenRedirect(request);
     std::string_view target = request.target();
     std::string_view path = target.substr(0, target.find('?'));
-    Response response = file(request, path);
-    if (setCookie)
-        response.set(http::field::set_cookie, std::string(kCookie) + "=" + options_.token +
-                                                  "; HttpOnly; SameSite=Strict; Path=/" +
-                                                  (options_.tlsCert.empty() ? "" : "; Secure"));
+    Response response = file(request, path, client);
     if (request.method() == http::verb::head)
         response.body().clear();
     return response;
 }
 
-WebSite::Response WebSite::file(const Request& request, std::string_view path) const {
+// The token becomes a cookie, and the browser goes on to the same address
+// without it, so that it stays neither in the address bar nor in the history.
+WebSite::Response WebSite::tokenRedirect(const Request& request) const {
+    Response response(http::status::see_other, request.version());
+    secure(response.base());
+    response.set(http::field::location, WithoutToken(request.target()));
+    response.set(http::field::set_cookie, std::string(kCookie) + "=" + options_.token +
+                                              "; HttpOnly; SameSite=Strict; Path=/" +
+                                              (options_.tlsCert.empty() ? "" : "; Secure"));
+    response.keep_alive(request.keep_alive());
+    response.prepare_payload();
+    return response;
+}
+
+WebSite::Response WebSite::refusal(const Request& request, http::status status, Refusal why) const {
+    Response response(status, request.version());
+    secure(response.base());
+    response.set(http::field::content_type, "text/html; charset=utf-8");
+    response.set(kPolicy, std::string(response[kPolicy]) + "; default-src 'none'");
+    response.body() = RefusalPage(why);
+    response.keep_alive(request.keep_alive());
+    response.prepare_payload();
+    return response;
+}
+
+WebSite::Response WebSite::file(const Request& request, std::string_view path,
+                                std::string_view client) const {
     if (path == "/" || path == "/index.html") {
+        if (tooManyFrom(client))
+            return refusal(request, http::status::too_many_requests, Refusal::kTooManyFromClient);
         if (openSessions_() >= options_.maxSessions)
             return plain(request, http::status::service_unavailable,
                          "Too many pages are open on this server; close one and try again.");
@@ -240,7 +308,11 @@ WebSite::Response WebSite::picture(const Request& request, const std::string& pa
     return response;
 }
 
-std::optional<WebSite::Response> WebSite::refuseUpgrade(const Request& request) const {
+std::optional<WebSite::Response> WebSite::refuseUpgrade(const Request& request,
+                                                        std::string_view client) const {
+    if (!knownHost(request))
+        return plain(request, http::status::misdirected_request,
+                     "This server does not answer to that name");
     bool setCookie = false;
     if (!authorised(request, setCookie) || setCookie)
         return plain(request, http::status::unauthorized, "Open the address the server printed");
@@ -252,6 +324,9 @@ std::optional<WebSite::Response> WebSite::refuseUpgrade(const Request& request) 
     std::string_view target = request.target();
     if (target.substr(0, target.find('?')) != "/ws")
         return plain(request, http::status::not_found, "Not found");
+    if (tooManyFrom(client))
+        return plain(request, http::status::too_many_requests,
+                     "Too many pages are open from this address");
     if (openSessions_() >= options_.maxSessions)
         return plain(request, http::status::service_unavailable, "Too many pages are open");
     return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/web/PrintStore.h"
+#include "app/web/RefusalPages.h"
 #include "app/web/ServeOptions.h"
 
 #include <boost/beast/http.hpp>
@@ -23,12 +24,16 @@ public:
 
     static constexpr const char* kCookie = "dovrel_token";
 
-    // openSessions counts the pages open now.
-    WebSite(const ServeOptions& options, PrintStore& prints, std::function<size_t()> openSessions);
+    // openSessions counts the pages open now; openFrom those of one client
+    // address.
+    WebSite(const ServeOptions& options, PrintStore& prints, std::function<size_t()> openSessions,
+            std::function<size_t(std::string_view client)> openFrom = {});
 
-    Response respond(const Request& request) const;
+    // client is the address the request came from, to count its pages.
+    Response respond(const Request& request, std::string_view client = {}) const;
     // The refusal of a WebSocket upgrade, or nothing when it may go on.
-    std::optional<Response> refuseUpgrade(const Request& request) const;
+    std::optional<Response> refuseUpgrade(const Request& request,
+                                          std::string_view client = {}) const;
     // 413, for a request over the size limits.
     Response tooLarge(const Request& request) const {
         return plain(request, boost::beast::http::status::payload_too_large, "Request too large");
@@ -41,19 +46,28 @@ public:
     // Undoes %XX escapes; a query's "+" is a space, a path's is itself.
     static std::string Decode(std::string_view text, bool plusIsSpace = true);
     static std::map<std::string, std::string> Query(std::string_view target);
+    // Where a request that brought the token goes once the token is a cookie:
+    // its own path and query without the token, never another site.
+    static std::string WithoutToken(std::string_view target);
 
 private:
     bool authorised(const Request& request, bool& setCookie) const;
-    Response file(const Request& request, std::string_view path) const;
+    // Whether the request's Host is a name of this server.
+    bool knownHost(const Request& request) const;
+    bool tooManyFrom(std::string_view client) const;
+    Response tokenRedirect(const Request& request) const;
+    Response file(const Request& request, std::string_view path, std::string_view client) const;
     Response asset(const Request& request, std::string_view name) const;
     Response printed(const Request& request, std::string_view name) const;
     Response picture(const Request& request, const std::string& path) const;
     Response plain(const Request& request, boost::beast::http::status status,
                    const std::string& text) const;
+    Response refusal(const Request& request, boost::beast::http::status status, Refusal why) const;
 
     const ServeOptions& options_;
     PrintStore& prints_;
     std::function<size_t()> openSessions_;
+    std::function<size_t(std::string_view)> openFrom_;
 };
 
 } // namespace dovrel

@@ -64,8 +64,15 @@ template <class Stream> void WsConnection<Stream>::onAccept(beast::error_code ec
     if (ec)
         return;
     session_ = server_.openSession(
-        WebSite::Elements(request_),
+        peer_, WebSite::Elements(request_),
         std::make_unique<SocketLink<WsConnection>>(this->weak_from_this(), ws_.get_executor()));
+    if (!session_) {
+        WebServer::Log("refused a page, too many are open, from " + peer_);
+        ended_ = closing_ = closeSent_ = true;
+        ws_.async_close(websocket::close_code::try_again_later,
+                        [self = this->shared_from_this()](beast::error_code) {});
+        return;
+    }
     WebServer::Log("page opened from " + peer_);
     read();
 }
