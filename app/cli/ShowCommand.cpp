@@ -147,9 +147,9 @@ int ShowCommand::printWhole(Card& card, const Path& compDir, std::ostream& out, 
     for (DocumentWalk::Step step = walk.next(); step.kind != DocumentWalk::Step::Kind::End;
          step = walk.next()) {
         if (step.kind == DocumentWalk::Step::Kind::Damaged) {
-            err << "dovrel: " << TerminalText(Utf8("שגיאה")) << ": record " << step.record
-                << ", reference " << TerminalText(Utf8(step.reference)) << ": "
-                << TerminalText(Utf8(step.error)) << '\n';
+            err << "dovrel: " << TerminalText(Utf8("שגיאה")) << ": " << TerminalText(file.shown())
+                << " record " << step.record << ", reference " << TerminalText(Utf8(step.reference))
+                << ": " << TerminalText(Utf8(step.error)) << '\n';
             return kExitFailed;
         }
         if (from && step.document->date < *from)
