@@ -1,8 +1,18 @@
 #include "fixfiles/Document.h"
 
 #include "fixfiles/TextDecoding.h"
+#include "platform/Error.h"
 
 namespace dovrel {
+
+std::string TooManyLinesText() {
+    return "The document has more than " + std::to_string(kMaxDocLines) + " lines";
+}
+
+std::string LineNumberText(int lineNumber, int highest) {
+    return "Line number " + std::to_string(lineNumber) + " is outside 1 to " +
+           std::to_string(highest);
+}
 
 void StoreLine(CurrentDocument& current, size_t k, const Document::Line& line) {
     DocumentLine& entry = current.lines.at(k);
@@ -32,6 +42,11 @@ void StoreHeader(DocumentHeader& header, const Document& document) {
 }
 
 CurrentDocument ToCurrentDocument(const Document& document) {
+    if (document.lines.size() > static_cast<size_t>(kMaxDocLines))
+        throw Error(TooManyLinesText());
+    for (const Document::Line& line : document.lines)
+        if (!line.textOnly && !line.itemKey.logical.empty() && line.lineNumber > kMaxDocLines)
+            throw Error(LineNumberText(line.lineNumber));
     CurrentDocument current;
     for (size_t k = 1; k <= document.lines.size(); ++k)
         StoreLine(current, k, document.lines[k - 1]);

@@ -51,6 +51,11 @@ struct Document {
         double foreign = 0; // the lines in their currencies, less their discounts
     };
 
+    // How the document's line records end. Its header's line count may run
+    // past its own lines: into the header of another document (its lines end
+    // before that header) or past the end of the file (cut short).
+    enum class Ending { Whole, RunsIntoHeader, CutShort };
+
     uint8_t type = 0;
     Path file;          // the document file it was read from
     int32_t record = 0; // the header record's number
@@ -60,21 +65,32 @@ struct Document {
     DocumentText address1;
     DocumentText address2;
     Date date;
+    // False when the stored day or month is not one of the calendar (month
+    // 13, 30 February, all zero bytes): `date` is then rolled over into a
+    // real-looking day and must not go out as the document's date.
+    bool dateValid = true;
+    Ending ending = Ending::Whole;
     std::array<DocumentText, 3> remarks;
     int16_t warehouse = 0;
     double discountPercent = 0;
     double vatPercent = 0;
-    std::vector<Line> lines; // in the order they were accepted
+    std::vector<Line> lines; // in the order they were accepted, all of them
     Totals totals;
     DocumentText companyTitle;
     std::array<DocumentText, 9> currencyNames; // currency codes 10 to 18
 };
+
+// The reader's messages for a document the control cannot hold.
+std::string TooManyLinesText();
+std::string LineNumberText(int lineNumber, int highest = kMaxDocLines);
 
 // What the page builders keep of a document: its entry k (1 to 40) of the
 // lines and the amounts of its line number, and the header.
 void StoreLine(CurrentDocument& current, size_t k, const Document::Line& line);
 void StoreHeader(DocumentHeader& header, const Document& document);
 // The current document as the reader leaves it after accepting the document.
+// A document the control cannot hold (more than 40 lines, a line number
+// above 40) is an error with the reader's own message.
 CurrentDocument ToCurrentDocument(const Document& document);
 
 } // namespace dovrel

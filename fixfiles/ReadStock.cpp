@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -83,7 +85,11 @@ public:
     StockScan(DocumentView& view, const StockContext& context, const std::string& pSearchBy,
               const Variant& pSearchValue)
         : view_(view), ctx_(context), searchBy_(ParseSearchBy(pSearchBy)),
-          searchValue_(pSearchValue), progress_{view.ProgressFrame, view.ProgressFill} {}
+          searchValue_(pSearchValue), progress_{view.ProgressFrame, view.ProgressFill} {
+        for (const DocTypeRow& row : ctx_.docTypes)
+            if (!row.hebrewTitle.empty())
+                headerTypes_.set(static_cast<uint8_t>(row.code));
+    }
 
     StockRead run(const Path& pCompPath, int16_t pWizFile, const std::string& pStartFrom,
                   const std::string& pFromDate);
@@ -114,6 +120,12 @@ public:
 private:
     Walk planWalk(const std::string& direction, int64_t records);
     Candidate tryDocument(RecordFile& file, const unsigned char* headerRec, int64_t at);
+    struct LineSpan {
+        int records = 0; // the line records that are the document's own
+        Document::Ending ending = Document::Ending::Whole;
+        int64_t stop = 0; // where they stop early: a header's record, or the file's end
+    };
+    LineSpan lineSpan(RecordFile& file, int64_t cont, int lineRecords) const;
     bool passesHeader(const unsigned char* h, bool& matched);
     bool lineMatches(const unsigned char* rec);
     bool anyLineMatches(RecordFile& file, int64_t cont, int lineRecords, uint8_t docType);
@@ -141,6 +153,9 @@ private:
     double factor_ = 1;
     double foreignSum_ = 0;
     std::optional<Document> found_;
+    bool dateValid_ = true;
+    Document::Ending ending_ = Document::Ending::Whole;
+    std::bitset<256> headerTypes_;    // the type codes a header record may carry
     std::optional<Document> company_; // only its company title and currency names
     // A walk's current document is its own and nobody sees it, so it is not
     // filled; the documents it gives are whole.
@@ -167,6 +182,20 @@ const FieldPrefilter& StockScan::filterFor(std::optional<FieldPrefilter>& filter
 // used: a search tries many documents that neither the date nor the page needs.
 Date DateOf(const std::array<unsigned char, kDocRecordLength>& cont) {
     return DateSerial(cont[102] + 1900, cont[103], cont[104]);
+}
+
+// Whether the stored day and month name a day of the calendar: a month 13 or
+// a 30 February would be rolled over into a real-looking date.
+bool IsCalendarDate(const std::array<unsigned char, kDocRecordLength>& cont) {
+    namespace chr = std::chrono;
+    return chr::year_month_day(chr::year(cont[102] + 1900), chr::month(cont[103]),
+                               chr::day(cont[104]))
+        .ok();
+}
+
+std::string StoredDateText(const std::array<unsigned char, kDocRecordLength>& cont) {
+    return "day " + std::to_string(cont[104]) + ", month " + std::to_string(cont[103]) + ", year " +
+           std::to_string(cont[102] + 1900);
 }
 
 // Whether the item key field, trimmed, is "#". Asked of every line a search
@@ -220,8 +249,11 @@ DocumentText ReadingOf(std::string_view field) {
     return {{}, {}, ReadingOrderText(field)};
 }
 
-// One line record. The amounts of a text-only line are not examined.
-Document::Line LineOf(const unsigned char* rec, const CompanyRecord& company, bool readingOnly) {
+// One line record. The amounts of a text-only line are not examined. Its
+// line number runs from 1 to highest: 40 in the control, any the byte can
+// hold in a walk.
+Document::Line LineOf(const unsigned char* rec, const CompanyRecord& company, bool readingOnly,
+                      int highest) {
     auto text = readingOnly ? ReadingOf : TextOf;
     Document::Line line;
     line.lineNumber = rec[162];
@@ -238,9 +270,8 @@ Document::Line LineOf(const unsigned char* rec, const CompanyRecord& company, bo
     line.currency = rec[72];
     std::tie(line.currencyName, line.currencyPrinted) = CurrencyNames(line.currency, company);
     line.discount = Int16At(rec, 156) / 100.0;
-    if (!line.itemKey.logical.empty() && (line.lineNumber < 1 || line.lineNumber > kMaxDocLines))
-        throw Error("Line number " + std::to_string(line.lineNumber) + " is outside 1 to " +
-                    std::to_string(kMaxDocLines));
+    if (!line.itemKey.logical.empty() && (line.lineNumber < 1 || line.lineNumber > highest))
+        throw Error(LineNumberText(line.lineNumber, highest));
     return line;
 }
 
@@ -333,26 +364,55 @@ StockScan::Candidate StockScan::tryDocument(RecordFile& file, const unsigned cha
     int lineRecords = header[158];
 
     // A header whose continuation record is not in the file yet is a document
-    // still being written; it is passed over.
+    // still being written; the control passes it over, a walk names it.
     const unsigned char* contRec = file.record(at + 1);
-    if (contRec == nullptr)
+    if (contRec == nullptr) {
+        if (walking_)
+            throw Error("It is cut short by the end of the file, before its continuation record");
         return {false, at + 1};
+    }
     Record cont;
     std::memcpy(cont.data(), contRec, cont.size());
-    if ((fromDate_ && DateOf(cont) < *fromDate_) || (toDate_ && DateOf(cont) > *toDate_))
-        return {false, at + 1};
+    dateValid_ = IsCalendarDate(cont);
+    if (fromDate_ || toDate_) {
+        // A walk's date range passes over a date that is no day at all.
+        if (walking_ && !dateValid_)
+            throw Error("Its date (" + StoredDateText(cont) +
+                        ") is not a day of the calendar, so it cannot be within the dates asked "
+                        "for");
+        if ((fromDate_ && DateOf(cont) < *fromDate_) || (toDate_ && DateOf(cont) > *toDate_))
+            return {false, at + 1};
+    }
+
+    // The lines end early at another document's header or at the end of the
+    // file. A walk names such a document and leaves it out; the control
+    // shows the lines it has, and says how it ends.
+    LineSpan span = lineSpan(file, at + 1, lineRecords);
+    if (walking_ && span.ending == Document::Ending::RunsIntoHeader)
+        throw Error("Its line count (" + std::to_string(lineRecords) +
+                    ") runs into the header of another document at record " +
+                    std::to_string(span.stop));
+    if (walking_ && span.ending == Document::Ending::CutShort)
+        throw Error("It is cut short by the end of the file: its line count is " +
+                    std::to_string(lineRecords) + ", the file holds " +
+                    std::to_string(span.records) + " of its line records");
+    ending_ = span.ending;
+    // Records a document cut short claims beyond the file are passed over
+    // with it; a document that runs into a header ends before that header.
+    int64_t end =
+        span.ending == Document::Ending::RunsIntoHeader ? span.stop - 1 : at + 1 + lineRecords;
 
     // A line search looks for its line first; the document it finds is then
     // shown whole, from its first line.
-    if (!matched && !anyLineMatches(file, at + 1, lineRecords, header[1]))
-        return {false, at + 1 + lineRecords};
+    if (!matched && !anyLineMatches(file, at + 1, span.records, header[1]))
+        return {false, end};
     lines_.clear();
     factor_ = (100 - DoubleAt(cont.data(), 112)) / 100;
     accepted_ = 0;
     foreignSum_ = 0;
     int64_t p = at + 1;
-    for (int i = 0; i < lineRecords; ++i) {
-        // Line records past the end of the file produce nothing.
+    for (int i = 0; i < span.records; ++i) {
+        // A record a writer has meanwhile cut off produces nothing.
         if (const unsigned char* rec = file.record(++p)) {
             // Asked again, as a writer may have changed the lines meanwhile.
             if (!matched)
@@ -361,9 +421,21 @@ StockScan::Candidate StockScan::tryDocument(RecordFile& file, const unsigned cha
         }
     }
     if (!matched)
-        return {false, p};
+        return {false, end};
     accept(header, cont, DateOf(cont));
-    return {true, p};
+    return {true, end};
+}
+
+StockScan::LineSpan StockScan::lineSpan(RecordFile& file, int64_t cont, int lineRecords) const {
+    for (int i = 0; i < lineRecords; ++i) {
+        int64_t at = cont + 1 + i;
+        const unsigned char* rec = file.record(at);
+        if (rec == nullptr)
+            return {i, Document::Ending::CutShort, at};
+        if (rec[0] == 1 && headerTypes_.test(rec[1]))
+            return {i, Document::Ending::RunsIntoHeader, at};
+    }
+    return {lineRecords, Document::Ending::Whole, 0};
 }
 
 bool StockScan::passesHeader(const unsigned char* h, bool& matched) {
@@ -421,9 +493,10 @@ bool StockScan::anyLineMatches(RecordFile& file, int64_t cont, int lineRecords, 
 void StockScan::processLine(const unsigned char* rec, uint8_t docType) {
     if (rec[93] != docType || IsHiddenLine(rec))
         return;
-    if (++accepted_ > kMaxDocLines)
-        throw Error("The document has more than " + std::to_string(kMaxDocLines) + " lines");
-    Document::Line line = LineOf(rec, ctx_.company, readingOnly_);
+    // The control holds 40 lines; a walk takes the document whole.
+    if (++accepted_ > kMaxDocLines && !walking_)
+        throw Error(TooManyLinesText());
+    Document::Line line = LineOf(rec, ctx_.company, readingOnly_, walking_ ? 255 : kMaxDocLines);
     if (!line.textOnly && !line.itemKey.logical.empty())
         foreignSum_ =
             Checked(foreignSum_ + line.price * line.quantity * (100 - line.discount) / 100);
@@ -449,6 +522,8 @@ void StockScan::accept(const Record& header, const Record& cont, const Date& dat
     doc.address1 = text(Field(h, 40, 30));
     doc.address2 = text(Field(h, 70, 30));
     doc.date = date;
+    doc.dateValid = dateValid_;
+    doc.ending = ending_;
     const std::string_view remarks[3] = {Trim(Field(h, 110, 48)), Trim(Field(c, 5, 48)),
                                          Trim(Field(c, 53, 48))};
     for (size_t i = 0; i < 3; ++i)
@@ -521,14 +596,20 @@ int32_t ReadStock(DocumentView& view, const StockContext& context, const Path& p
 }
 
 // What a walk holds: a view and a current document of its own, which nobody
-// sees, the file and the scan that decodes the documents.
+// sees, the file and the scan that decodes the documents. The scan knows the
+// document types, so that it knows a header record of any type.
 struct DocumentWalk::Scan {
-    Scan(const Path& path, const CompanyRecord& company)
-        : context{types, files, company, current, messages}, file(path, kDocRecordLength),
-          scan(view, context, std::string(), none) {}
+    struct Tables {
+        Tables() { InitDocTypes(types, files); }
+        DocTypeTable types;
+        DocFileTable files;
+    };
 
-    DocTypeTable types;
-    DocFileTable files;
+    Scan(const Path& path, const CompanyRecord& company)
+        : context{tables.types, tables.files, company, current, messages},
+          file(path, kDocRecordLength), scan(view, context, std::string(), none) {}
+
+    Tables tables;
     CurrentDocument current;
     RecordedMessages messages;
     StockContext context;
@@ -560,14 +641,18 @@ DocumentWalk::Step DocumentWalk::next() {
         const unsigned char* rec = scan_->file.record(at);
         if (rec == nullptr || rec[0] != 1 || !types_.test(rec[1]))
             continue;
-        // The walk goes on after the document's records, whatever came of it:
-        // its line records are never taken for headers.
-        position_ = at + 2 + rec[158];
         step.record = static_cast<int32_t>(at);
         step.type = rec[1];
+        step.reference = ToUtf8(ReadingOrderText(Field(rec, 100, 5))).str();
+        // A document taken goes on after its records. Otherwise the walk goes
+        // on with the record after the header and looks for the next header:
+        // the line count of a damaged document cannot be trusted, and line
+        // records are never taken for headers (their kind byte is not 1).
         try {
-            if (!scan_->scan.tryAt(scan_->file, rec, at).accepted)
+            StockScan::Candidate document = scan_->scan.tryAt(scan_->file, rec, at);
+            if (!document.accepted)
                 continue;
+            position_ = document.end + 1;
             step.kind = Step::Kind::Document;
             step.document = scan_->scan.takeFound();
         } catch (const std::exception& e) {

@@ -58,12 +58,18 @@ int32_t ReadStock(DocumentView& view, const StockContext& context, const Path& p
                   const std::string& pStartFrom, const std::string& pFromDate);
 
 // Every document of a set of types in one document file, in the order of the
-// file, each decoded as the reader accepts it, for work over many documents
-// (export, printing a batch). The file stays open for the walk, which goes on
-// after the records a document took; memory does not grow with the file. A
-// document that cannot be read (more lines than the control holds, an amount
-// that is not a number) is given with its error, and the walk goes on after
-// its records.
+// file, each decoded as the reader accepts it and taken whole (all its lines,
+// past the 40 the control holds), for work over many documents (export,
+// printing a batch). The file stays open for the walk; memory does not grow
+// with the file. After a document the walk goes on after its records.
+//
+// A damaged document is given as a Damaged step with its error, and the walk
+// goes on with the next header record after its header, so that one damaged
+// document never costs the intact ones after it. Damaged are: an amount that
+// is not a number, a line number 0, a line count that runs into the header
+// of another document or past the end of the file, and, when a date range is
+// asked for, a date that is no day of the calendar. A document given whole
+// may still have such a date: Document::dateValid says so.
 class DocumentWalk {
 public:
     struct Step {
@@ -72,7 +78,8 @@ public:
         std::optional<Document> document; // a Document
         int32_t record = 0;               // the header record
         uint8_t type = 0;
-        std::string error; // a Damaged document's description, UTF-8
+        std::string reference; // as people read it, UTF-8
+        std::string error;     // a Damaged document's description, UTF-8
     };
     using Types = std::bitset<256>;
 

@@ -180,8 +180,10 @@ void WriteTotals(PageFile& page, double discountPercent, double sum) {
     row("Final Total:", FormatAmount((100 - d) * sum / 100));
 }
 
+// Kept together on one printed sheet, as on the Hebrew page.
 void WriteBottom(PageFile& page, const PageContext& c, double sum) {
-    page.line("<TABLE align='right' width='100%' border='0' cellspacing='0'>");
+    page.line("<TABLE align='right' width='100%' border='0' cellspacing='0' "
+              "style='break-inside: avoid'>");
     page.line("<TR><TD width='60%'>");
     page.line("<TABLE align='left' width='100%' border='0' cellspacing='0'>");
     for (const std::string& remark : c.doc.header.remarksLogical) {

@@ -186,8 +186,11 @@ void WriteTotals(PageFile& page, const PageContext& c) {
     page.line("</TABLE>");
 }
 
+// The totals and the remarks below the lines stay together on one printed
+// sheet: a long document moves them whole to the next sheet.
 void WriteBottom(PageFile& page, const PageContext& c, bool priced) {
-    page.line("<TABLE align='left' width='100%' border='0' cellspacing='0'>");
+    page.line("<TABLE align='left' width='100%' border='0' cellspacing='0' "
+              "style='break-inside: avoid'>");
     page.line("<TR><TD width='30%'>");
     if (priced)
         WriteTotals(page, c);

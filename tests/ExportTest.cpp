@@ -251,30 +251,90 @@ TEST(ExportTest, ChoosesTypesAndDatesAndShowJsonIsOneRecord) {
     EXPECT_EQ(RunCli({"export", DOVREL_DEMO_DIR, "--format", "xml"}).code, 2);
 }
 
-// A damaged document is reported by its record and left out; those after it
-// are still exported, and the exit code says that one was skipped.
-TEST(ExportTest, DamagedDocumentsAreSkippedAndReported) {
-    json tooMany = json::array();
+// A document of more than 40 lines is taken whole. A damaged one is named by
+// file, record and reference and left out, and never costs the documents
+// after it; an impossible date goes out as null; worked-out amounts are in
+// agorot; what was left out shows in the exit code.
+TEST(ExportTest, DamagedAndUnusualDocuments) {
+    json many = json::array();
     for (int i = 0; i < 41; ++i)
-        tooMany.push_back({{"key", "K"}, {"price", 1}, {"quantity", 1}});
-    json nan = {{"hex", "00 00 00 00 00 00 F8 7F"}};
+        many.push_back({{"key", "K"}, {"price", 1}, {"quantity", 1}});
+    json runsOn = {{"reference", "4"}, {"lineCount", 250}, {"lines", {{{"key", "A"}}}}};
     json documents = {
-        {{"type", 20}, {"reference", "1"}, {"lines", {{{"key", "A"}, {"price", 1}}}}},
-        {{"type", 20}, {"reference", "2"}, {"lines", tooMany}},
-        {{"type", 20}, {"reference", "3"}, {"lines", {{{"key", "B"}, {"price", nan}}}}},
-        {{"type", 20}, {"reference", "4"}, {"customer", "אחרון"}, {"lines", json::array()}}};
+        {{"reference", "1"}, {"lines", {{{"key", "A"}, {"price", 1}}}}},
+        {{"reference", "2"}, {"lines", many}},
+        {{"reference", "3"}, {"lines", {{{"key", "B"}, {"price", {{"hex", "000000000000F87F"}}}}}}},
+        runsOn,
+        {{"reference", "5"}, {"date", {{"year", 124}, {"month", 13}, {"day", 40}}}},
+        {{"reference", "6"}, {"totalBeforeDiscount", 602.4}, {"vatPercent", 17}},
+        {{"reference", "7"}, {"lineCount", 3}, {"lines", {{{"key", "C"}}}}}};
     test::TestCompany company(json{{"documents", documents}}.dump());
-    auto [code, out, err] =
-        RunCli({"export", company.path().string(), "--format", "csv", "--no-bom"});
+    std::string dir = company.path().string();
+    auto [code, out, err] = RunCli({"export", dir});
     EXPECT_EQ(code, 4) << err;
-    EXPECT_THAT(err, HasSubstr("ISHP.FIX record 5 (type 20): The document has more than 40"));
-    EXPECT_THAT(err, HasSubstr("ISHP.FIX record 48 (type 20): Overflow"));
-    EXPECT_THAT(err, HasSubstr("exported 2 documents, 1 line; skipped 2 damaged"));
-    auto rows = ParseCsv(out);
-    ASSERT_EQ(rows.size(), 3u); // the header, a line of "1", the empty "4"
-    EXPECT_EQ(rows[0][0], "type");
-    EXPECT_EQ(rows[2][4], "4");
-    EXPECT_EQ(rows[2][7], "אחרון");
+    std::map<std::string, json> got;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        got[json::parse(line)["reference"]] = json::parse(line);
+    EXPECT_EQ(got.size(), 4u);
+    EXPECT_EQ(got["2"]["lines"].size(), 41u);
+    EXPECT_TRUE(got["5"]["date"].is_null());
+    EXPECT_THAT(out, HasSubstr("\"beforeVat\":602.4,\"vat\":102.41,"));
+    for (const char* named :
+         {"ISHP.FIX record 48, reference 3 (type 20): Overflow",
+          "record 51, reference 4 (type 20): Its line count (250) runs into the header of another "
+          "document at record 54",
+          "record 54, reference 5 (type 20): its date is not a day of the calendar; written as "
+          "null",
+          "record 58, reference 7 (type 20): It is cut short by the end of the file",
+          "exported 4 documents, 42 lines; skipped 3 damaged"})
+        EXPECT_THAT(err, HasSubstr(named));
+    auto csv = RunCli({"export", dir, "--format", "csv", "--no-bom", "--type", "20"});
+    auto rows = ParseCsv(csv.out);
+    ASSERT_EQ(rows.size(), 1u + 1 + 41 + 1 + 1);
+    EXPECT_EQ(rows[43][5], "");        // the date of "5"
+    EXPECT_EQ(rows[44][18], "102.41"); // the VAT of "6"
+    auto shown = RunCli({"show", dir, "--start", "5", "--json"});
+    ASSERT_EQ(shown.code, 0) << shown.err;
+    EXPECT_EQ(json::parse(shown.out)["lines"].size(), 41u);
+
+    // A date range passes over a date that is no day; month 13 of 2024 is
+    // not a day of 2025.
+    auto dated = RunCli({"export", dir, "--from-date", "01/02/2025"});
+    EXPECT_EQ(dated.code, 4);
+    EXPECT_EQ(dated.out, "");
+    EXPECT_THAT(dated.err,
+                HasSubstr("reference 5 (type 20): Its date (day 40, month 13, year 2024)"));
+    EXPECT_EQ(RunCli({"export", dir, "--from-date", "02/01/2025", "--to-date", "01/01/2025"}).code,
+              3);
+    EXPECT_EQ(RunCli({"export", DOVREL_DEMO_DIR, "--from-date", "01/01/2030"}).code, 3);
+
+    std::filesystem::remove(company.file("IBD.FIX"));
+    auto some = RunCli({"export", dir, "--type", "20", "--type", "40"});
+    EXPECT_EQ(some.code, 4);
+    EXPECT_THAT(some.err, HasSubstr("the company has no IBD.FIX"));
+    EXPECT_EQ(RunCli({"export", dir, "--type", "40"}).code, 3);
+}
+
+// Noise over one document of the demo costs that document only: every other
+// delivery note comes out as from the intact file.
+TEST(ExportTest, NoiseInTheMiddleOfAFileCostsOnlyTheDocumentItHits) {
+    test::TempDir dir;
+    test::CopyDemoWithNoise(dir.path() / "demo");
+    auto intact = RunCli({"export", DOVREL_DEMO_DIR, "--type", "20"});
+    auto damaged = RunCli({"export", (dir.path() / "demo").string(), "--type", "20"});
+    EXPECT_EQ(damaged.code, 4);
+    EXPECT_THAT(damaged.err, HasSubstr("ISHP.FIX record 16, reference "));
+    EXPECT_THAT(damaged.err, HasSubstr("runs into the header of another document at record 21"));
+    std::vector<json> want, got;
+    std::istringstream wanted(intact.out), gotten(damaged.out);
+    for (std::string line; std::getline(wanted, line);)
+        if (json::parse(line)["record"] != 16)
+            want.push_back(json::parse(line));
+    for (std::string line; std::getline(gotten, line);)
+        got.push_back(json::parse(line));
+    EXPECT_EQ(want.size(), 4u);
+    EXPECT_EQ(got, want);
 }
 
 // The other lists people read: an account's texts and the company names.

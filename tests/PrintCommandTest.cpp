@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 namespace dovrel {
@@ -157,9 +158,21 @@ TEST_F(PrintRunTest, DocumentsThatCannotBePrintedArePassedOver) {
         {"print", company.path().string(), "--all", "--lang", "en", "--out", folder.string()});
     EXPECT_EQ(run.code, 4) << run.err;
     EXPECT_EQ(filesIn(folder), (std::set<std::string>{"20-1.htm", "20-4.htm"}));
-    EXPECT_THAT(run.err, HasSubstr("record 5: The document has more than 40 lines"));
-    EXPECT_THAT(run.err, HasSubstr("record 48: Overflow"));
+    EXPECT_THAT(run.err,
+                HasSubstr("ISHP.FIX record 5, reference 2: The document has more than 40 lines"));
+    EXPECT_THAT(run.err, HasSubstr("ISHP.FIX record 48, reference 3: Overflow"));
     EXPECT_THAT(run.err, HasSubstr("2 pages written, 2 documents passed over"));
+
+    // Noise over one delivery note of the demo costs that page only.
+    test::CopyDemoWithNoise(temp.path() / "noisy");
+    fs::path noisy = temp.path() / "noisy-pages";
+    run = RunCli({"print", (temp.path() / "noisy").string(), "--all", "--lang", "en", "--out",
+                  noisy.string()});
+    EXPECT_EQ(run.code, 4) << run.err;
+    std::set<std::string> pages = DemoPages(20, "", ".htm");
+    pages.erase("20-4102.htm");
+    EXPECT_EQ(filesIn(noisy), pages);
+    EXPECT_THAT(run.err, HasSubstr("ISHP.FIX record 16, reference "));
 }
 
 // The text of a PDF as poppler reads it, without spaces and direction marks:
@@ -219,6 +232,49 @@ TEST_F(PrintRunTest, PdfOfADeliveryNoteIsOneA4PageWithItsTexts) {
     for (const char* label : {"Delivery Note", "Date Produced:", "Description", "Final Total:"})
         EXPECT_THAT(english, HasSubstr(label));
     EXPECT_THAT(english, HasSubstr("4102"));
+}
+
+// The totals and remarks of a long document stay on one sheet of the PDF. A
+// logo 60 pixels high and 36 to 40 lines put the end of the first sheet at
+// every height of the block.
+TEST_F(PrintRunTest, TheTotalsOfALongDocumentStayTogether) {
+    bool ci = std::getenv("CI") != nullptr;
+    if (!ChromiumPdf::Find() && !ci)
+        GTEST_SKIP() << "chromium is not installed (scripts/install-deps --test installs it)";
+    json documents = json::array();
+    for (int count = 36; count <= 40; ++count) {
+        std::vector<json> lines(static_cast<size_t>(count), Line("A1", "פריט", 1234.5));
+        documents.push_back(Doc(20, std::to_string(count), "לקוח", lines));
+    }
+    test::TestCompany company(json{{"documents", documents}}.dump());
+    std::string logo = (temp.path() / "logo.svg").string();
+    std::ofstream(logo) << "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='60'/>";
+    ASSERT_EQ(RunCli({"settings", "set", "LogoFile", logo}).code, 0);
+    for (const char* lang : {"he", "en"}) {
+        fs::path folder = temp.path() / lang;
+        auto run = RunCli({"print", company.path().string(), "--all", "--pdf", "--lang", lang,
+                           "--out", folder.string()},
+                          "", 300);
+        ASSERT_EQ(run.code, 0) << run.err;
+        for (int count = 36; count <= 40; ++count) {
+            std::string pdf = (folder / ("20-" + std::to_string(count) + ".pdf")).string();
+            // The first and the last label of the totals, on the same sheet.
+            std::string first = lang == std::string("he") ? "סהכלפניהנחה" : "TotalbeforeDiscount";
+            std::string last = lang == std::string("he") ? "סהככוללמעמ" : "FinalTotal";
+            std::vector<int> sheets;
+            for (int sheet = 1; sheet <= 2; ++sheet) {
+                std::string text =
+                    Squeezed(Output("pdftotext -f " + std::to_string(sheet) + " -l " +
+                                    std::to_string(sheet) + " " + pdf + " -"));
+                if (text.find(first) != std::string::npos)
+                    sheets.push_back(sheet);
+                if (text.find(last) != std::string::npos)
+                    sheets.push_back(-sheet);
+            }
+            ASSERT_EQ(sheets.size(), 2u) << lang << " " << count;
+            EXPECT_EQ(sheets[0], -sheets[1]) << lang << " " << count << " lines";
+        }
+    }
 }
 
 // Without Chromium the command says so and writes nothing.

@@ -396,6 +396,7 @@ TEST_F(ReadStockTest, DamagedFilesNeverCrashTheReader) {
     // Records: 1 filler, 2 header, 3 continuation, 4 line A, 5 line B cut short.
     expectRead("First", 203, "1");
     EXPECT_EQ(card->DocLines.Rows(), 3); // only the whole line record
+    EXPECT_EQ(card->document()->ending, Document::Ending::CutShort);
     expectRead("Last", 203, "1", 2);
 
     // A header as the very last record: its continuation is not there yet.
@@ -411,6 +412,19 @@ TEST_F(ReadStockTest, DamagedFilesNeverCrashTheReader) {
     expectRead("Next", 1, "");
     expectRead("Previous", 0, "");
     EXPECT_EQ(lastMessage(), "");
+}
+
+// A line count that runs into the next document's header: the control shows
+// the document's own lines, says how it ends, and finds the next one as ever.
+TEST_F(ReadStockTest, ALineCountRunningIntoTheNextDocumentTakesNoneOfItsLines) {
+    json runsOn = Doc(20, "1", "א", {Line("A", "a")});
+    runsOn["lineCount"] = 250;
+    write({{"documents", {runsOn, Doc(20, "2", "ב", {Line("B", "b"), Line("C", "c")})}}});
+    expectRead("First", 4, "1", 2);
+    EXPECT_EQ(card->DocLines.Rows(), 3);
+    EXPECT_EQ(card->document()->ending, Document::Ending::RunsIntoHeader);
+    expectRead("Next", 8, "2", 5);
+    EXPECT_EQ(card->document()->ending, Document::Ending::Whole);
 }
 
 TEST_F(ReadStockTest, ProgressMovesDuringALongScanAndEndsEmpty) {

@@ -116,4 +116,23 @@ inline nlohmann::json Filler(const std::string& file, int count) {
     return {{"file", file}, {"filler", count}};
 }
 
+// A copy of the demo company with 300 bytes of noise written over its second
+// delivery note (record 16 of ISHP.FIX), which still start a header of type
+// 20, whose line count of 250 runs over every document after it.
+inline void CopyDemoWithNoise(const std::filesystem::path& to) {
+    std::filesystem::copy(DOVREL_DEMO_DIR, to);
+    std::fstream file(to / "ISHP.FIX", std::ios::in | std::ios::out | std::ios::binary);
+    std::string bytes(300, '\0');
+    file.seekg(15 * 170).read(bytes.data(), 2);
+    ASSERT_EQ(bytes.substr(0, 2), std::string("\x01\x14", 2)) << "record 16 is a delivery note";
+    std::mt19937 noise(24);
+    for (char& byte : bytes)
+        byte = static_cast<char>(noise() & 0xFF);
+    bytes[0] = 1;
+    bytes[1] = 20;
+    bytes[158] = static_cast<char>(250);
+    file.seekp(15 * 170).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(file.flush());
+}
+
 } // namespace dovrel::test

@@ -12,6 +12,17 @@
 
 namespace dovrel {
 
+namespace {
+
+// "ISHP.FIX record 12, reference 4103 (type 20)"
+std::string Naming(const SkippedDocument& document) {
+    return document.file + " record " + std::to_string(document.record) + ", reference " +
+           (document.reference.empty() ? std::string("(none)") : document.reference) + " (type " +
+           std::to_string(document.type) + ")";
+}
+
+} // namespace
+
 Date ExportCommand::ParseDate(const std::string& text) {
     int day = 0, month = 0, year = 0;
     char tail = 0;
@@ -34,6 +45,9 @@ ExportOptions ExportCommand::exportOptions() const {
         options.from = ParseDate(options_.fromDate);
     if (!options_.toDate.empty())
         options.to = ParseDate(options_.toDate);
+    if (options.from && options.to && *options.from > *options.to)
+        throw CommandError(kExitNotFound, "No document can be dated from " + options_.fromDate +
+                                              " to " + options_.toDate + ": the range is empty");
     if (options_.format == "csv")
         options.format = ExportOptions::Format::Csv;
     else if (options_.format != "jsonl")
@@ -70,21 +84,35 @@ int ExportCommand::run(std::ostream& out, std::ostream& err) {
     if (progress_)
         *progress_ << "\r            \r" << std::flush;
     report(summary, err);
-    if (summary.missingFiles.size() == 4)
+    if (summary.missingFiles.size() == summary.chosenFiles)
         return kExitNotFound;
-    return summary.skippedCount > 0 ? kExitSkipped : kExitDone;
+    if (summary.documents == 0 && summary.skippedCount == 0 && (options.from || options.to)) {
+        err << "dovrel: no document of the chosen types is dated "
+            << (options.from ? "from " + options_.fromDate + " " : std::string())
+            << (options.to ? "to " + options_.toDate : std::string()) << '\n';
+        return kExitNotFound;
+    }
+    // Left out: damaged documents, and document files of a chosen type.
+    bool leftOut = summary.skippedCount > 0 || !summary.missingFiles.empty();
+    return leftOut ? kExitSkipped : kExitDone;
 }
 
 void ExportCommand::report(const ExportSummary& summary, std::ostream& err) const {
     for (const std::string& name : summary.missingFiles)
-        err << "dovrel: the company has no " << name << '\n';
+        err << "dovrel: the company has no " << TerminalText(Utf8(name))
+            << ", so its documents are left out\n";
     for (const SkippedDocument& skipped : summary.skipped)
-        err << "dovrel: skipped a damaged document: " << skipped.file << " record "
-            << skipped.record << " (type " << skipped.type
-            << "): " << TerminalText(Utf8(skipped.error)) << '\n';
+        err << "dovrel: skipped a damaged document: " << TerminalText(Utf8(Naming(skipped))) << ": "
+            << TerminalText(Utf8(skipped.error)) << '\n';
     if (summary.skippedCount > static_cast<int64_t>(summary.skipped.size()))
         err << "dovrel: and " << summary.skippedCount - static_cast<int64_t>(summary.skipped.size())
             << " more damaged documents\n";
+    for (const SkippedDocument& undated : summary.undated)
+        err << "dovrel: " << TerminalText(Utf8(Naming(undated))) << ": "
+            << TerminalText(Utf8(undated.error)) << '\n';
+    if (summary.undatedCount > static_cast<int64_t>(summary.undated.size()))
+        err << "dovrel: and " << summary.undatedCount - static_cast<int64_t>(summary.undated.size())
+            << " more documents whose date is not a day of the calendar\n";
     err << "dovrel: exported " << summary.documents
         << (summary.documents == 1 ? " document, " : " documents, ") << summary.lines
         << (summary.lines == 1 ? " line" : " lines");

@@ -25,8 +25,10 @@ class ExportCommand {
 public:
     explicit ExportCommand(ExportCliOptions options) : options_(std::move(options)) {}
 
-    // Exit code: 0 when every document was written, 4 when damaged ones were
-    // skipped, 3 when the company has none of the document files.
+    // Exit code: 0 when every document was written; 4 when something was
+    // left out (damaged documents, document files of a chosen type that the
+    // company lacks); 3 when it lacks all of them, or no document is dated
+    // within the range asked for (an empty range is refused with 3 at once).
     int run(std::ostream& out, std::ostream& err);
     // Shows the progress on a terminal ("\r" and a percentage).
     void setProgress(std::ostream* terminal) { progress_ = terminal; }

@@ -249,8 +249,11 @@ int PrintCommand::printRun(Card& card, std::ostream& out, std::ostream& err) {
         }
         if (!failure.empty()) {
             ++skipped;
-            err << (progress_ ? "\r" : "") << "dovrel: passed over the document at record "
-                << step.record << ": " << TerminalText(Utf8(failure)) << '\n';
+            std::string name = shared_.DocFiles[static_cast<size_t>(type.fileNumber)].substr(1) +
+                               " record " + std::to_string(step.record) + ", reference " +
+                               (step.reference.empty() ? "(none)" : step.reference);
+            err << (progress_ ? "\r" : "") << "dovrel: passed over the document at "
+                << TerminalText(Utf8(name)) << ": " << TerminalText(Utf8(failure)) << '\n';
         }
         showProgress(walk.position(), walk.records(), written);
         if (!options_.all && written == options_.count)

@@ -7,6 +7,7 @@
 #include "fixfiles/DateSerial.h"
 #include "fixfiles/DocTypes.h"
 #include "fixfiles/Formats.h"
+#include "fixfiles/ReadStock.h"
 #include "fixfiles/TextDecoding.h"
 #include "platform/Encoding.h"
 #include "platform/Error.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <utility>
 
@@ -70,6 +72,8 @@ int ShowCommand::run(std::ostream& out, std::ostream& err) {
     CheckCompanyDir(compDir);
     RecordedMessages messages;
     Card card(messages, shared_);
+    if (options_.json)
+        return printWhole(card, compDir, out, err);
     watchProgress(card);
     read(card);
     std::vector<RecordedMessages::Shown> shown = messages.take();
@@ -83,21 +87,23 @@ int ShowCommand::run(std::ostream& out, std::ostream& err) {
             << " at or after record " << options_.start << '\n';
         return kExitNotFound;
     }
-    if (options_.json)
-        printJson(*card.document(), compDir, out);
-    else
-        printDocument(card, out);
+    printDocument(card, out);
     return kExitDone;
 }
 
-// The control's own start-up and ShowDoc. The start-up's settings are its
-// defaults: what the user saved is neither read nor changed.
-void ShowCommand::read(Card& card) {
+// The control's own start-up. The start-up's settings are its defaults:
+// what the user saved is neither read nor changed.
+void ShowCommand::start(Card& card) {
     card.UserControl_InitProperties(nullptr);
     row_ = DocTypeIndex(shared_.DocTypes, options_.type);
     if (shared_.DocTypes[static_cast<size_t>(row_)].code != options_.type)
         throw CommandError(kExitUsage,
                            "there is no document type " + std::to_string(options_.type));
+}
+
+// The start-up, then ShowDoc.
+void ShowCommand::read(Card& card) {
+    start(card);
     int16_t type = options_.type;
     int32_t start = options_.start;
     card.ShowDoc(compPath_, type, start);
@@ -114,6 +120,46 @@ void ShowCommand::watchProgress(Card& card) {
         else
             *progress_ << '\r' << percent << '%' << std::flush;
     });
+}
+
+// --json: the document taken whole, every line of it, by the walk the export
+// takes. The document is the one ShowDoc finds: the first of the type from
+// the start record on, dated on or after the control's from-date as the
+// control compares dates.
+int ShowCommand::printWhole(Card& card, const Path& compDir, std::ostream& out, std::ostream& err) {
+    start(card);
+    const DocTypeRow& type = shared_.DocTypes[static_cast<size_t>(row_)];
+    Path file = compDir.plus(shared_.DocFiles[static_cast<size_t>(type.fileNumber)]);
+    if (!FileExists(file)) {
+        err << "dovrel: " << TerminalText(Utf8("שגיאה")) << ": "
+            << TerminalText(Utf8("קבצי מסמכים לא נמצאו")) << '\n';
+        return kExitFailed;
+    }
+    std::optional<Date> from;
+    if (card.txtFromDate.Text().size() >= 6)
+        from = TextToDate(card.txtFromDate.Text());
+    CompanyRecord company;
+    ReadAdf(compDir, company);
+    DocumentWalk::Types types;
+    types.set(static_cast<size_t>(type.code));
+    DocumentWalk walk(ResolvePath(file), types, company, std::nullopt, std::nullopt,
+                      options_.start);
+    for (DocumentWalk::Step step = walk.next(); step.kind != DocumentWalk::Step::Kind::End;
+         step = walk.next()) {
+        if (step.kind == DocumentWalk::Step::Kind::Damaged) {
+            err << "dovrel: " << TerminalText(Utf8("שגיאה")) << ": " << TerminalText(file.shown())
+                << " record " << step.record << ", reference " << TerminalText(Utf8(step.reference))
+                << ": " << TerminalText(Utf8(step.error)) << '\n';
+            return kExitFailed;
+        }
+        if (from && step.document->date < *from)
+            continue;
+        printJson(std::move(*step.document), compDir, out);
+        return kExitDone;
+    }
+    err << "dovrel: " << kNoDocument << ": no document of type " << options_.type
+        << " at or after record " << options_.start << '\n';
+    return kExitNotFound;
 }
 
 // The document as one record of `dovrel export`, its lines with the

@@ -20,7 +20,8 @@ struct ShowOptions {
 
 // `dovrel show`: reads the first document of a type at or after a record, as
 // the control's ShowDoc does, and prints the document the control shows for a
-// person (UTF-8, reading order) or as JSON, one record of `dovrel export`.
+// person (UTF-8, reading order) or as JSON, one record of `dovrel export`:
+// there the document is taken whole, past the 40 lines the control holds.
 class ShowCommand {
 public:
     ShowCommand(ShowOptions options, ModuleState& shared);
@@ -35,7 +36,9 @@ public:
     static size_t DisplayWidth(std::string_view utf8);
 
 private:
+    void start(Card& card);
     void read(Card& card);
+    int printWhole(Card& card, const Path& compDir, std::ostream& out, std::ostream& err);
     void watchProgress(Card& card);
     void printJson(Document document, const Path& compDir, std::ostream& out) const;
     void printDocument(const Card& card, std::ostream& out) const;

@@ -63,6 +63,7 @@ ExportSummary DocumentExport::run(const Path& compDir, std::ostream& out) {
     ReadAdf(compDir, company);
     ItemCategories categories(compDir);
     std::vector<FileToWalk> walks = FilesToWalk(compDir, options_.types);
+    summary.chosenFiles = walks.size();
     int64_t total = 0;
     for (FileToWalk& walk : walks) {
         if (!FileExists(walk.path)) {
@@ -84,9 +85,17 @@ ExportSummary DocumentExport::run(const Path& compDir, std::ostream& out) {
              step = walk.next()) {
             if (step.kind == DocumentWalk::Step::Kind::Damaged) {
                 if (summary.skipped.size() < ExportSummary::kMaxListed)
-                    summary.skipped.push_back({file.name, step.record, step.type, step.error});
+                    summary.skipped.push_back(
+                        {file.name, step.record, step.type, step.reference, step.error});
                 ++summary.skippedCount;
             } else {
+                if (!step.document->dateValid) {
+                    if (summary.undated.size() < ExportSummary::kMaxListed)
+                        summary.undated.push_back(
+                            {file.name, step.record, step.type, step.reference,
+                             "its date is not a day of the calendar; written as null"});
+                    ++summary.undatedCount;
+                }
                 categories.apply(*step.document);
                 write(*step.document, out, summary);
             }

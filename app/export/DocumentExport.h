@@ -23,20 +23,26 @@ struct ExportOptions {
     bool bom = true; // CSV only: a byte-order mark, so that spreadsheets read UTF-8
 };
 
-// A document that could not be read, and why.
+// A document that could not be read, and why; or one written with a date
+// that is no day of the calendar.
 struct SkippedDocument {
     std::string file; // the document file's name, UTF-8
     int32_t record = 0;
     int type = 0;
-    std::string error; // UTF-8
+    std::string reference; // UTF-8, as people read it
+    std::string error;     // UTF-8
 };
 
 struct ExportSummary {
     int64_t documents = 0;
     int64_t lines = 0;
     int64_t skippedCount = 0;
-    std::vector<SkippedDocument> skipped;  // the first kMaxListed of them
-    std::vector<std::string> missingFiles; // document files the company lacks, UTF-8
+    std::vector<SkippedDocument> skipped; // the first kMaxListed of them
+    // Documents written with the date null, as their date is no day at all.
+    int64_t undatedCount = 0;
+    std::vector<SkippedDocument> undated;  // the first kMaxListed of them
+    size_t chosenFiles = 0;                // the document files of the chosen types
+    std::vector<std::string> missingFiles; // those of them the company lacks, UTF-8
 
     static constexpr size_t kMaxListed = 1000;
 };
@@ -45,7 +51,8 @@ struct ExportSummary {
 // the order of the files, as JSON Lines (one ExportRecord a line) or CSV (a
 // header, then one row a document line). One document is held at a time. A
 // damaged document is listed in the summary and left out; the rest goes on.
-// A failure to write is an error.
+// A document whose date is no day of the calendar is written with the date
+// null and listed. A failure to write is an error.
 class DocumentExport {
 public:
     // Records walked so far and records of all the files to walk.

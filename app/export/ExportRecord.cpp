@@ -71,6 +71,15 @@ std::string ExportRecord::Text(const std::string& cp1255) {
     return ToUtf8(cp1255).str();
 }
 
+double ExportRecord::Agorot(double amount) {
+    // Beyond 10^13 shekels a double holds no agorot to round to.
+    constexpr double kRoundable = 1e13;
+    if (!std::isfinite(amount) || std::fabs(amount) >= kRoundable)
+        return amount;
+    double rounded = std::round(amount * 100) / 100;
+    return rounded == 0 ? 0.0 : rounded; // never "-0.0"
+}
+
 json ExportRecord::Json(const Document& document) {
     json remarks = json::array();
     for (const DocumentText& remark : document.remarks)
@@ -84,7 +93,7 @@ json ExportRecord::Json(const Document& document) {
             {"file", Path(file).shown().str()},
             {"record", document.record},
             {"reference", Text(document.reference.reading)},
-            {"date", IsoDate(document.date)},
+            {"date", document.dateValid ? json(IsoDate(document.date)) : json()},
             {"account", Text(document.accountKey.reading)},
             {"customer", Text(document.customer.reading)},
             {"address1", Text(document.address1.reading)},
@@ -95,10 +104,10 @@ json ExportRecord::Json(const Document& document) {
             {"vatPercent", Number(document.vatPercent)},
             {"totals",
              {{"beforeDiscount", Number(document.totals.beforeDiscount)},
-              {"beforeVat", Number(document.totals.beforeVat)},
-              {"vat", Number(document.totals.vat)},
+              {"beforeVat", Number(Agorot(document.totals.beforeVat))},
+              {"vat", Number(Agorot(document.totals.vat))},
               {"withVat", Number(document.totals.withVat)},
-              {"foreign", Number(document.totals.foreign)}}},
+              {"foreign", Number(Agorot(document.totals.foreign))}}},
             {"lines", lines}};
 }
 

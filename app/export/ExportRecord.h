@@ -10,7 +10,8 @@
 namespace dovrel {
 
 // One document as it goes out to other programs: texts in UTF-8 and in the
-// order people read them, numbers as numbers, the date in ISO 8601. The
+// order people read them, numbers as numbers, the date in ISO 8601 (null
+// when the stored date is no day of the calendar). The
 // same object is one record of `dovrel export` and what `show --json`
 // prints; its CSV rows (one per line, the document's fields repeated) are
 // written with the same values by ExportWriter, which `dovrel export` uses.
@@ -27,6 +28,12 @@ public:
 
     // A text of the control (code page 1255) as UTF-8.
     static std::string Text(const std::string& cp1255);
+
+    // An amount Dovrel works out itself (the total before VAT, the VAT, the
+    // foreign-currency total) rounded to agorot, so that it goes out as
+    // 102.41 and not as 102.40799999999999. Amounts as stored go out as they
+    // are.
+    static double Agorot(double amount);
 
 private:
     static nlohmann::ordered_json Line(const Document& document, const Document::Line& line);

@@ -224,9 +224,15 @@ void ExportWriter::appendJson(const Document& d, std::string& out) {
     Integer(out, d.record);
     out += ",\"reference\":";
     JsonText(out, d.reference.reading);
-    out += ",\"date\":\"";
-    IsoDate(out, d.date);
-    out += "\",\"account\":";
+    out += ",\"date\":";
+    if (d.dateValid) {
+        out += '"';
+        IsoDate(out, d.date);
+        out += '"';
+    } else {
+        out += "null";
+    }
+    out += ",\"account\":";
     JsonText(out, d.accountKey.reading);
     out += ",\"customer\":";
     JsonText(out, d.customer.reading);
@@ -249,13 +255,13 @@ void ExportWriter::appendJson(const Document& d, std::string& out) {
     out += ",\"totals\":{\"beforeDiscount\":";
     number(out, d.totals.beforeDiscount, true);
     out += ",\"beforeVat\":";
-    number(out, d.totals.beforeVat, true);
+    number(out, ExportRecord::Agorot(d.totals.beforeVat), true);
     out += ",\"vat\":";
-    number(out, d.totals.vat, true);
+    number(out, ExportRecord::Agorot(d.totals.vat), true);
     out += ",\"withVat\":";
     number(out, d.totals.withVat, true);
     out += ",\"foreign\":";
-    number(out, d.totals.foreign, true);
+    number(out, ExportRecord::Agorot(d.totals.foreign), true);
     out += "},\"lines\":[";
     for (size_t i = 0; i < d.lines.size(); ++i) {
         if (i > 0)
@@ -325,7 +331,8 @@ void ExportWriter::appendCsvDocument(const Document& d, std::string& out) {
     out += ',';
     CsvText(out, d.reference.reading);
     out += ',';
-    IsoDate(out, d.date);
+    if (d.dateValid)
+        IsoDate(out, d.date);
     for (const DocumentText* text : {&d.accountKey, &d.customer, &d.address1, &d.address2,
                                      &d.remarks[0], &d.remarks[1], &d.remarks[2]}) {
         out += ',';
@@ -333,8 +340,10 @@ void ExportWriter::appendCsvDocument(const Document& d, std::string& out) {
     }
     out += ',';
     Integer(out, d.warehouse);
-    for (double value : {d.discountPercent, d.vatPercent, d.totals.beforeDiscount,
-                         d.totals.beforeVat, d.totals.vat, d.totals.withVat, d.totals.foreign}) {
+    for (double value :
+         {d.discountPercent, d.vatPercent, d.totals.beforeDiscount,
+          ExportRecord::Agorot(d.totals.beforeVat), ExportRecord::Agorot(d.totals.vat),
+          d.totals.withVat, ExportRecord::Agorot(d.totals.foreign)}) {
         out += ',';
         number(out, value, false);
     }

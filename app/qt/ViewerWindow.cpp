@@ -128,6 +128,10 @@ void ViewerWindow::documentShown() {
     QFileInfo file(QFile::decodeName(QByteArray::fromStdString(document->file.native())));
     if (file.exists())
         text += Q(" מתוך %1").arg(file.size() / 170);
+    if (document->ending == Document::Ending::CutShort)
+        text += Q(" - המסמך פגום: הוא נקטע בסוף הקובץ, וחלק משורותיו חסר");
+    else if (document->ending == Document::Ending::RunsIntoHeader)
+        text += Q(" - המסמך פגום: מספר השורות שלו גולש אל המסמך הבא; מוצגות רק שורותיו");
     say(text);
 }
 
@@ -203,9 +207,15 @@ void ViewerWindow::about() {
                             Utf8(text.toUtf8().toStdString()));
 }
 
+// A place that cannot be read (a damaged settings store, which the control's
+// start-up has already reported) leaves the window at its design size.
 void ViewerWindow::restorePlace() {
-    std::string stored =
-        services_.settings.GetSetting(kPlaceApp, kPlaceSection, kPlaceKey, std::string());
+    std::string stored;
+    try {
+        stored = services_.settings.GetSetting(kPlaceApp, kPlaceSection, kPlaceKey, std::string());
+    } catch (const std::exception&) {
+        stored.clear();
+    }
     if (stored.empty() ||
         !restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(stored))))
         resize(card_->sizeHint() +
@@ -217,8 +227,15 @@ void ViewerWindow::savePlace() {
                                    saveGeometry().toBase64().toStdString());
 }
 
+// Quitting always works: a place that cannot be saved (a read-only settings
+// folder) is told in a box, and the window closes all the same.
 void ViewerWindow::closeEvent(QCloseEvent* event) {
-    savePlace();
+    try {
+        savePlace();
+    } catch (const std::exception& failure) {
+        services_.messages.show(MsgIcon::Critical, MsgButtons::Ok, Utf8("תקלה"),
+                                Utf8("מקום החלון וגודלו לא נשמרו: " + ErrorText(failure).str()));
+    }
     QMainWindow::closeEvent(event);
 }
 

@@ -11,6 +11,7 @@
 #include "app/qt/QtMessages.h"
 #include "app/qt/QtText.h"
 #include "app/qt/QtTranslations.h"
+#include "app/qt/ViewerApplication.h"
 #include "app/qt/ViewerOptions.h"
 #include "app/qt/ViewerWindow.h"
 #include "platform/Clock.h"
@@ -32,7 +33,7 @@ int main(int argc, char* argv[]) {
             return 0;
         }
     }
-    QApplication app(argc, argv);
+    dovrel::ViewerApplication app(argc, argv);
     QApplication::setApplicationName("dovrel-viewer");
     QApplication::setApplicationVersion(DOVREL_VERSION);
     QApplication::setLayoutDirection(Qt::RightToLeft);
@@ -61,6 +62,7 @@ int main(int argc, char* argv[]) {
     ModuleState state;
     ViewerWindow window(services, state, browser);
     CardWidget* card = &window.card();
+    app.setMessages(&messages);
     messages.setParent(&window);
     messages.setInputHold(&card->inputHold());
     forms.setParent(&window);
@@ -77,5 +79,7 @@ int main(int argc, char* argv[]) {
     if (!control.lastError().isEmpty())
         messages.show(MsgIcon::Critical, MsgButtons::Ok, Utf8("תקלה"),
                       Utf8(control.lastError().toStdString()));
-    return QApplication::exec();
+    int code = QApplication::exec();
+    app.setMessages(nullptr);
+    return code;
 }

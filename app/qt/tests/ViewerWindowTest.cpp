@@ -8,7 +8,9 @@
 #include "app/qt/FocusRing.h"
 #include "app/qt/FormDialog.h"
 #include "app/qt/QtTranslations.h"
+#include "app/qt/ViewerApplication.h"
 #include "pictures/ItemPicsForm.h"
+#include "platform/Error.h"
 
 #include "QtHost.h"
 
@@ -287,6 +289,54 @@ TEST_F(ViewerWindowTest, TheStatusBarSaysWhatHappened) {
     EXPECT_FALSE(pictures.CheckDBFile());
     EXPECT_TRUE(window->statusText().contains(Q(temp.str() + "/missing")))
         << window->statusText().toStdString();
+}
+
+// A document whose line count runs past the end of the file shows with the
+// lines it has, and the status bar says it is cut short.
+TEST_F(ViewerWindowTest, TheStatusBarSaysADocumentIsCutShort) {
+    json cut = Doc(20, "77", "A", {Line("A1", "x")});
+    cut["lineCount"] = 3;
+    TestCompany company(json{{"documents", {cut}}}.dump());
+    show(QString::fromStdString(company.path().string()));
+    EXPECT_EQ(text("txtReference1"), "77");
+    EXPECT_TRUE(window->statusText().contains(Q("נקטע בסוף הקובץ")))
+        << window->statusText().toStdString();
+}
+
+// Quitting works when the window's place cannot be saved, and an error that
+// a handler lets go becomes a box in Hebrew instead of ending the viewer.
+TEST_F(ViewerWindowTest, NoFailureEndsTheViewerAndQuittingAlwaysWorks) {
+    struct ReadOnly : MemorySettingsStore {
+        bool failing = false;
+        void SaveSetting(const std::string& app, const std::string& section, const std::string& key,
+                         const std::string& value) override {
+            if (failing)
+                throw Error("settings.db: attempt to write a readonly database");
+            MemorySettingsStore::SaveSetting(app, section, key, value);
+        }
+    } readOnly;
+    CardServices services2{messages, readOnly, forms, clipboard, browser, clock};
+    ModuleState other;
+    ViewerWindow quitting(services2, other, browser);
+    quitting.start();
+    quitting.show();
+    readOnly.failing = true;
+    EXPECT_TRUE(quitting.close());
+    EXPECT_FALSE(quitting.isVisible());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, Q("תקלה"));
+    EXPECT_TRUE(boxes[0].text.contains("readonly")) << boxes[0].text.toStdString();
+
+    struct Failing : QObject {
+        bool event(QEvent*) override { throw Error("The disk is gone"); }
+    } failing;
+    ViewerApplication::Instance()->setMessages(&messages);
+    QEvent ping(QEvent::User);
+    QCoreApplication::sendEvent(&failing, &ping);
+    ViewerApplication::Instance()->setMessages(nullptr);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].title, Q("תקלה"));
+    EXPECT_TRUE(boxes[1].text.contains("The disk is gone")) << boxes[1].text.toStdString();
 }
 
 TEST_F(ViewerWindowTest, ExportsTheShownTypeAsCsv) {
