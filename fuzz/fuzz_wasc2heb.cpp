@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace dovrel;
@@ -51,7 +52,10 @@ void Sort(std::string_view data) {
     for (size_t at = 0; at < data.size() && table.size() < 64; at += 3) {
         std::string name(data.substr(at, 3));
         name.resize(kCompanyNameField, ' ');
-        table.push_back({std::to_string(at), name});
+        CompanyEntry entry;
+        entry.path = std::to_string(at);
+        entry.name = name;
+        table.push_back(std::move(entry));
     }
     if (table.empty())
         return;
