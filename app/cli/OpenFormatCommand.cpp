@@ -1,0 +1,93 @@
+#include "app/cli/OpenFormatCommand.h"
+
+#include "app/cli/CompanyDir.h"
+#include "app/cli/ExitCode.h"
+#include "app/cli/ExportCommand.h"
+#include "app/export/OpenFormatReport.h"
+#include "platform/SafeFile.h"
+#include "platform/TerminalText.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <ostream>
+
+namespace dovrel {
+
+Moment OpenFormatCommand::ParseMoment(const std::string& text) {
+    Moment m;
+    char tail = 0;
+    namespace chr = std::chrono;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d%c", &m.year, &m.month, &m.day, &m.hour,
+                    &m.minute, &tail) != 5 ||
+        text.size() != 16 || m.year < 1980 || m.month < 1 || m.day < 1 || m.hour < 0 ||
+        m.hour > 23 || m.minute < 0 || m.minute > 59 ||
+        !chr::year_month_day(chr::year(m.year), chr::month(static_cast<unsigned>(m.month)),
+                             chr::day(static_cast<unsigned>(m.day)))
+             .ok())
+        throw CommandError(kExitUsage, "Not a moment (YYYY-MM-DDTHH:MM): " + text);
+    return m;
+}
+
+Moment OpenFormatCommand::LocalNow() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min};
+}
+
+OpenFormatOptions OpenFormatCommand::exportOptions() const {
+    if (!ValidVatId(options_.vatId))
+        throw CommandError(kExitUsage, "Not a VAT id (nine digits, the last a check digit): " +
+                                           TerminalText(ValidUtf8(options_.vatId)));
+    OpenFormatOptions options;
+    options.vatId = std::stoull(options_.vatId);
+    if (!options_.fromDate.empty())
+        options.from = ExportCommand::ParseDate(options_.fromDate);
+    if (!options_.toDate.empty())
+        options.to = ExportCommand::ParseDate(options_.toDate);
+    if (options.from && options.to && *options.to < *options.from)
+        throw CommandError(kExitUsage, "The range ends before it begins: " + options_.fromDate +
+                                           " to " + options_.toDate);
+    options.now = options_.now.empty() ? LocalNow() : ParseMoment(options_.now);
+    options.compDir = Path(options_.compDir);
+    options.outDir = Path(options_.outDir);
+    options.version = options_.version;
+    if (options_.outDir.empty())
+        throw CommandError(kExitUsage, "No folder given for the files (--out)");
+    if (!options_.report.empty())
+        CheckWriteTarget(Path(options_.report), "the report");
+    return options;
+}
+
+int OpenFormatCommand::run(std::ostream& out, std::ostream& err) {
+    OpenFormatOptions options = exportOptions();
+    CheckCompanyDir(options.compDir);
+    OpenFormatExport exporter(options);
+    int shown = -1;
+    if (progress_)
+        exporter.setProgress([this, &shown](int64_t done, int64_t total) {
+            int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;
+            if (percent != shown)
+                *progress_ << "\ropen-format: " << percent << '%' << std::flush;
+            shown = percent;
+        });
+    OpenFormatSummary summary = exporter.run();
+    if (progress_)
+        *progress_ << "\r                 \r" << std::flush;
+    for (const std::string& name : summary.missingFiles)
+        err << "dovrel: the company has no " << name << '\n';
+    if (summary.folder.empty())
+        return kExitNotFound;
+    for (const SkippedDocument& skipped : summary.skipped)
+        err << "dovrel: left out a damaged document: " << skipped.file << " record "
+            << skipped.record << " (type " << skipped.type
+            << "): " << TerminalText(Utf8(skipped.error)) << '\n';
+    std::string software = "Dovrel " + options_.version;
+    out << OpenFormatText(summary, software);
+    if (!options_.report.empty())
+        WriteFileAtomically(Path(options_.report), OpenFormatPage(summary, software), "the report");
+    return summary.skippedCount > 0 ? kExitSkipped : kExitDone;
+}
+
+} // namespace dovrel
