@@ -3,6 +3,8 @@
 // 1.31, sections 3.1, 3.2, 4.1 to 4.4), over the demo company's description.
 
 #include "RunCli.h"
+#include "app/export/StoredZip.h"
+#include "platform/AtomicFile.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -511,6 +513,41 @@ TEST(OpenFormatTest, AnOutputThatCannotBeWrittenIsRefused) {
     std::string page = test::ReadAll(out.path() / "report.htm");
     EXPECT_THAT(page, HasSubstr("ביצוע ממשק פתוח הסתיים בהצלחה"));
     EXPECT_THAT(page, HasSubstr("<td>305</td><td>חשבונית-מס</td><td class='n'>1</td>"));
+}
+
+// The archive in pieces, with zip64 sizes when it may reach 4 GiB, read by
+// Python's zipfile; a file never committed leaves nothing behind.
+TEST(OpenFormatTest, ArchivesReadBackAndUncommittedFilesVanish) {
+    TempDir dir;
+    std::string text;
+    for (int i = 0; i < 5000; ++i)
+        text += "record " + std::to_string(i) + "\r\n";
+    for (uint64_t bound : {uint64_t{1} << 20, uint64_t{5} << 30}) {
+        fs::path path = dir.path() / ("a" + std::to_string(bound) + ".zip");
+        AtomicFile file(Path(path.string()), "a test archive");
+        StoredZip zip(file, "BKMVDATA.TXT", bound, {2026, 12, 7, 9, 5});
+        zip.append(text.substr(0, 777));
+        zip.append(text.substr(777));
+        zip.finish();
+        file.commit();
+        std::string check =
+            "python3 -c \"import sys,zipfile; z=zipfile.ZipFile(sys.argv[1]); "
+            "i=z.infolist()[0]; sys.exit(z.read(i) != open(sys.argv[2],'rb').read() "
+            "or i.date_time != (2026,12,7,9,5,0))\" '" +
+            path.string() + "' '" + (dir.path() / "text").string() + "'";
+        std::ofstream(dir.path() / "text", std::ios::binary) << text;
+        EXPECT_EQ(std::system(check.c_str()), 0) << bound;
+        EXPECT_EQ(Crc32(text), BitwiseCrc(text));
+    }
+    {
+        AtomicFile file(Path((dir.path() / "never.zip").string()), "a test archive");
+        file.write("half");
+    }
+    EXPECT_FALSE(fs::exists(dir.path() / "never.zip"));
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path()))
+        ++files;
+    EXPECT_EQ(files, 3u); // the two archives and the text
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <unordered_map>
 
@@ -278,7 +279,8 @@ OpenFormatSummary OpenFormatExport::run() {
     for (const FileToWalk& file : files)
         total += file.records;
 
-    std::string folder = MakeRunFolder(options_.outDir.native(), options_.vatId, summary.made);
+    std::string out = std::filesystem::absolute(options_.outDir.native()).lexically_normal();
+    std::string folder = MakeRunFolder(out, options_.vatId, summary.made);
     summary.folder = Path(folder);
     try {
         OpenFormatRun run{options_.vatId, RandomPrimaryId()};

@@ -348,6 +348,7 @@ DocumentRecords AppendDocument(std::string& out, Iso8859_8& encoder, const OpenF
                                const Document& document, int openType, int64_t record, int64_t link,
                                std::string_view phone) {
     size_t mark = out.size();
+    int64_t replaced = encoder.replaced();
     DocumentRecords written;
     try {
         AppendHeader(out, encoder, run, document, openType, record, link, phone);
@@ -356,6 +357,7 @@ DocumentRecords AppendDocument(std::string& out, Iso8859_8& encoder, const OpenF
                        link);
     } catch (const FieldTooWide&) {
         out.resize(mark);
+        encoder.setReplaced(replaced);
         throw;
     }
     written.totalCents = static_cast<int64_t>(std::llround(document.totals.withVat * 100));

@@ -40,6 +40,8 @@ public:
     Iso8859_8();
     std::string encode(std::string_view cp1255);
     int64_t replaced() const { return replaced_; }
+    // Takes back the count to an earlier one, for records that were dropped.
+    void setReplaced(int64_t count) { replaced_ = count; }
 
 private:
     std::array<char, 256> table_{};
