@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <ostream>
 
 namespace dovrel {
@@ -29,13 +28,6 @@ Moment OpenFormatCommand::ParseMoment(const std::string& text) {
     return m;
 }
 
-Moment OpenFormatCommand::LocalNow() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min};
-}
-
 OpenFormatOptions OpenFormatCommand::exportOptions() const {
     if (!ValidVatId(options_.vatId))
         throw CommandError(kExitUsage, "Not a VAT id (nine digits, the last a check digit): " +
@@ -49,7 +41,7 @@ OpenFormatOptions OpenFormatCommand::exportOptions() const {
     if (options.from && options.to && *options.to < *options.from)
         throw CommandError(kExitUsage, "The range ends before it begins: " + options_.fromDate +
                                            " to " + options_.toDate);
-    options.now = options_.now.empty() ? LocalNow() : ParseMoment(options_.now);
+    options.now = options_.now.empty() ? LocalMoment() : ParseMoment(options_.now);
     options.compDir = Path(options_.compDir);
     options.outDir = Path(options_.outDir);
     options.version = options_.version;

@@ -33,8 +33,6 @@ public:
 
     // "YYYY-MM-DDTHH:MM", a real minute; a usage error otherwise.
     static Moment ParseMoment(const std::string& text);
-    // The local time now.
-    static Moment LocalNow();
 
 private:
     OpenFormatOptions exportOptions() const;

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <random>
 #include <unordered_map>
@@ -263,6 +264,51 @@ bool ValidVatId(std::string_view digits) {
         sum += product / 10 + product % 10;
     }
     return sum % 10 == 0;
+}
+
+Moment LocalMoment() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min};
+}
+
+namespace {
+
+// "DD/MM/YYYY" (or D/M/YYYY), a day of the calendar.
+std::optional<Date> DayOf(const std::string& text, const char* what) {
+    if (text.empty())
+        return std::nullopt;
+    int day = 0, month = 0, year = 0;
+    char tail = 0;
+    namespace chr = std::chrono;
+    if (std::sscanf(text.c_str(), "%2d/%2d/%4d%c", &day, &month, &year, &tail) != 3 || year < 100 ||
+        month < 1 || day < 1 ||
+        !chr::year_month_day(chr::year(year), chr::month(static_cast<unsigned>(month)),
+                             chr::day(static_cast<unsigned>(day)))
+             .ok())
+        throw Error(std::string(what) + " is not a date (DD/MM/YYYY): " + text);
+    return DateSerial(year, month, day);
+}
+
+} // namespace
+
+OpenFormatOptions OptionsFor(const OpenFormatRequest& request, const Path& compDir,
+                             const Path& outDir, const std::string& version) {
+    std::string vatId(Trim(request.vatId));
+    if (!ValidVatId(vatId))
+        throw Error("Not a VAT id (nine digits, the last a check digit): " + vatId);
+    OpenFormatOptions options;
+    options.vatId = std::stoull(vatId);
+    options.from = DayOf(std::string(Trim(request.fromDate)), "The first day");
+    options.to = DayOf(std::string(Trim(request.toDate)), "The last day");
+    if (options.from && options.to && *options.to < *options.from)
+        throw Error("The range ends before it begins");
+    options.compDir = compDir;
+    options.outDir = outDir;
+    options.now = LocalMoment();
+    options.version = version;
+    return options;
 }
 
 OpenFormatSummary OpenFormatExport::run() {

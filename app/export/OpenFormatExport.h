@@ -25,6 +25,21 @@ struct Moment {
 // (weights 1, 2, 1, 2, ..., the digits of each product summed), and not all zeros.
 bool ValidVatId(std::string_view digits);
 
+// The local time now.
+Moment LocalMoment();
+
+// What a user types into a form (the viewer's dialog, the web page) for the
+// files of the company in compDir under outDir: the options, or an Error that
+// says which text is wrong.
+struct OpenFormatRequest {
+    std::string vatId;
+    std::string fromDate; // DD/MM/YYYY, or empty
+    std::string toDate;
+};
+struct OpenFormatOptions;
+OpenFormatOptions OptionsFor(const OpenFormatRequest& request, const Path& compDir,
+                             const Path& outDir, const std::string& version);
+
 struct OpenFormatOptions {
     Path compDir;
     Path outDir;        // the folder under which OPENFRMT is made
