@@ -42,6 +42,7 @@ std::string ReadToken(const std::string& file) {
 ServeOptions Options(const ServeArgs& args) {
     ServeOptions options;
     options.roots = args.roots;
+    options.version = DOVREL_VERSION;
     size_t colon = args.listen.rfind(':');
     if (colon == std::string::npos)
         throw Error("--listen takes HOST:PORT");

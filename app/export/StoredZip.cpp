@@ -166,4 +166,54 @@ void StoredZip::finish() {
     file_.write(tail);
 }
 
+std::string StoredArchive(const std::vector<std::pair<std::string, std::string>>& files,
+                          StoredZip::Stamp stamp) {
+    auto time = static_cast<uint32_t>(stamp.hour << 11 | stamp.minute << 5);
+    auto date = static_cast<uint32_t>((stamp.year < 1980 ? 0 : stamp.year - 1980) << 9 |
+                                      stamp.month << 5 | stamp.day);
+    std::string out, directory;
+    for (const auto& [name, bytes] : files) {
+        if (out.size() + bytes.size() >= kNoFit)
+            throw Error("The files are too large for one archive");
+        auto offset = static_cast<uint32_t>(out.size());
+        uint32_t crc = Crc32(bytes);
+        auto size = static_cast<uint32_t>(bytes.size());
+        // The local header (30 bytes) and the directory's entry (46) share
+        // their fields from "version needed" to the name's length.
+        std::string common;
+        Put16(common, 10);
+        Put16(common, 0);
+        Put16(common, 0);
+        Put16(common, time);
+        Put16(common, date);
+        Put32(common, crc);
+        Put32(common, size);
+        Put32(common, size);
+        Put16(common, static_cast<uint32_t>(name.size()));
+        Put16(common, 0);
+        Put32(out, 0x04034b50);
+        out += common + name + bytes;
+        Put32(directory, 0x02014b50);
+        Put16(directory, 3 << 8 | 10);
+        directory += common;
+        Put16(directory, 0);
+        Put16(directory, 0);
+        Put16(directory, 0);
+        Put32(directory, 0100644u << 16);
+        Put32(directory, offset);
+        directory += name;
+    }
+    auto directoryAt = static_cast<uint32_t>(out.size());
+    out += directory;
+    Put32(out, 0x06054b50);
+    Put16(out, 0);
+    Put16(out, 0);
+    Put16(out, static_cast<uint32_t>(files.size()));
+    Put16(out, static_cast<uint32_t>(files.size()));
+    Put32(out, static_cast<uint32_t>(directory.size()));
+    Put32(out, directoryAt);
+    Put16(out, 0);
+    return out;
+}
+
 } // namespace dovrel

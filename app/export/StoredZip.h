@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace dovrel {
 
@@ -42,5 +44,10 @@ private:
     uint32_t crc_ = 0;
     uint64_t size_ = 0;
 };
+
+// A zip archive in memory of a few files stored without compression, each
+// (name, bytes); together under 4 GiB.
+std::string StoredArchive(const std::vector<std::pair<std::string, std::string>>& files,
+                          StoredZip::Stamp stamp);
 
 } // namespace dovrel
