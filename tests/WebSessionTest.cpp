@@ -231,9 +231,12 @@ TEST_F(WebSessionTest, TheOpenFormatComesAsOneArchiveOfTheFolder) {
     EXPECT_NE(data.find("C100"), std::string::npos);
     // The work folder is gone; only the command's own run is left.
     size_t left = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(temp.path()))
+    std::string names;
+    for (const auto& entry : std::filesystem::directory_iterator(temp.path())) {
         ++left;
-    EXPECT_EQ(left, 1u);
+        names += entry.path().filename().string() + " ";
+    }
+    EXPECT_EQ(left, 1u) << names;
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "app/cli/CompanyDir.h"
 #include "app/cli/ExitCode.h"
-#include "app/cli/ExportCommand.h"
 #include "app/export/OpenFormatReport.h"
 #include "platform/SafeFile.h"
 #include "platform/TerminalText.h"
@@ -29,24 +28,17 @@ Moment OpenFormatCommand::ParseMoment(const std::string& text) {
 }
 
 OpenFormatOptions OpenFormatCommand::exportOptions() const {
-    if (!ValidVatId(options_.vatId))
-        throw CommandError(kExitUsage, "Not a VAT id (nine digits, the last a check digit): " +
-                                           TerminalText(ValidUtf8(options_.vatId)));
-    OpenFormatOptions options;
-    options.vatId = std::stoull(options_.vatId);
-    if (!options_.fromDate.empty())
-        options.from = ExportCommand::ParseDate(options_.fromDate);
-    if (!options_.toDate.empty())
-        options.to = ExportCommand::ParseDate(options_.toDate);
-    if (options.from && options.to && *options.to < *options.from)
-        throw CommandError(kExitUsage, "The range ends before it begins: " + options_.fromDate +
-                                           " to " + options_.toDate);
-    options.now = options_.now.empty() ? LocalMoment() : ParseMoment(options_.now);
-    options.compDir = Path(options_.compDir);
-    options.outDir = Path(options_.outDir);
-    options.version = options_.version;
     if (options_.outDir.empty())
         throw CommandError(kExitUsage, "No folder given for the files (--out)");
+    OpenFormatOptions options;
+    try {
+        options = OptionsFor({options_.vatId, options_.fromDate, options_.toDate},
+                             Path(options_.compDir), Path(options_.outDir), options_.version);
+    } catch (const Error& wrong) {
+        throw CommandError(kExitUsage, TerminalText(ErrorText(wrong)));
+    }
+    if (!options_.now.empty())
+        options.now = ParseMoment(options_.now);
     if (!options_.report.empty())
         CheckWriteTarget(Path(options_.report), "the report");
     return options;

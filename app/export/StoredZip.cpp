@@ -48,6 +48,45 @@ void Put64(std::string& out, uint64_t value) {
     Put32(out, static_cast<uint32_t>(value >> 32));
 }
 
+// The fields a local header and its directory entry share, from "version
+// needed" to the extra field's length: stored, no flags, both sizes equal.
+std::string SharedFields(uint32_t version, uint32_t time, uint32_t date, uint32_t crc,
+                         uint64_t size, size_t nameLength, uint32_t extraLength) {
+    std::string out;
+    Put16(out, version);
+    Put16(out, 0); // flags
+    Put16(out, 0); // stored
+    Put16(out, time);
+    Put16(out, date);
+    Put32(out, crc);
+    Put32(out, static_cast<uint32_t>(size));
+    Put32(out, static_cast<uint32_t>(size));
+    Put16(out, static_cast<uint32_t>(nameLength));
+    Put16(out, extraLength);
+    return out;
+}
+
+// A directory entry's fields after the shared ones: no comment, disk 0, a
+// regular file rw-r--r--, and where its local header is.
+std::string DirectoryTail(uint32_t localHeaderAt) {
+    std::string out;
+    Put16(out, 0);
+    Put16(out, 0);
+    Put16(out, 0);
+    Put32(out, 0100644u << 16);
+    Put32(out, localHeaderAt);
+    return out;
+}
+
+std::string Zip64Sizes(uint64_t size) {
+    std::string out;
+    Put16(out, 0x0001);
+    Put16(out, 16);
+    Put64(out, size);
+    Put64(out, size);
+    return out;
+}
+
 } // namespace
 
 uint32_t Crc32(std::string_view bytes, uint32_t crc) {
@@ -84,23 +123,11 @@ void StoredZip::append(std::string_view bytes) {
 std::string StoredZip::localHeader() const {
     std::string out;
     Put32(out, 0x04034b50);
-    Put16(out, zip64_ ? 45 : 10); // version needed to extract
-    Put16(out, 0);                // flags
-    Put16(out, 0);                // stored
-    Put16(out, dosTime_);
-    Put16(out, dosDate_);
-    Put32(out, crc_);
-    Put32(out, zip64_ ? kNoFit : static_cast<uint32_t>(size_));
-    Put32(out, zip64_ ? kNoFit : static_cast<uint32_t>(size_));
-    Put16(out, static_cast<uint32_t>(name_.size()));
-    Put16(out, zip64_ ? 20 : 0);
+    out += SharedFields(zip64_ ? 45 : 10, dosTime_, dosDate_, crc_, zip64_ ? kNoFit : size_,
+                        name_.size(), zip64_ ? 20 : 0);
     out += name_;
-    if (zip64_) {
-        Put16(out, 0x0001);
-        Put16(out, 16);
-        Put64(out, size_);
-        Put64(out, size_);
-    }
+    if (zip64_)
+        out += Zip64Sizes(size_);
     return out;
 }
 
@@ -108,28 +135,12 @@ std::string StoredZip::centralDirectory() const {
     std::string out;
     Put32(out, 0x02014b50);
     Put16(out, 3 << 8 | (zip64_ ? 45 : 10)); // made on Unix
-    Put16(out, zip64_ ? 45 : 10);
-    Put16(out, 0);
-    Put16(out, 0);
-    Put16(out, dosTime_);
-    Put16(out, dosDate_);
-    Put32(out, crc_);
-    Put32(out, zip64_ ? kNoFit : static_cast<uint32_t>(size_));
-    Put32(out, zip64_ ? kNoFit : static_cast<uint32_t>(size_));
-    Put16(out, static_cast<uint32_t>(name_.size()));
-    Put16(out, zip64_ ? 20 : 0);
-    Put16(out, 0);              // comment
-    Put16(out, 0);              // disk
-    Put16(out, 0);              // internal attributes
-    Put32(out, 0100644u << 16); // a regular file, rw-r--r--
-    Put32(out, 0);              // the local header's offset
+    out += SharedFields(zip64_ ? 45 : 10, dosTime_, dosDate_, crc_, zip64_ ? kNoFit : size_,
+                        name_.size(), zip64_ ? 20 : 0);
+    out += DirectoryTail(0);
     out += name_;
-    if (zip64_) {
-        Put16(out, 0x0001);
-        Put16(out, 16);
-        Put64(out, size_);
-        Put64(out, size_);
-    }
+    if (zip64_)
+        out += Zip64Sizes(size_);
     return out;
 }
 
@@ -176,31 +187,13 @@ std::string StoredArchive(const std::vector<std::pair<std::string, std::string>>
         if (out.size() + bytes.size() >= kNoFit)
             throw Error("The files are too large for one archive");
         auto offset = static_cast<uint32_t>(out.size());
-        uint32_t crc = Crc32(bytes);
-        auto size = static_cast<uint32_t>(bytes.size());
-        // The local header (30 bytes) and the directory's entry (46) share
-        // their fields from "version needed" to the name's length.
-        std::string common;
-        Put16(common, 10);
-        Put16(common, 0);
-        Put16(common, 0);
-        Put16(common, time);
-        Put16(common, date);
-        Put32(common, crc);
-        Put32(common, size);
-        Put32(common, size);
-        Put16(common, static_cast<uint32_t>(name.size()));
-        Put16(common, 0);
+        std::string common =
+            SharedFields(10, time, date, Crc32(bytes), bytes.size(), name.size(), 0);
         Put32(out, 0x04034b50);
         out += common + name + bytes;
         Put32(directory, 0x02014b50);
         Put16(directory, 3 << 8 | 10);
-        directory += common;
-        Put16(directory, 0);
-        Put16(directory, 0);
-        Put16(directory, 0);
-        Put32(directory, 0100644u << 16);
-        Put32(directory, offset);
+        directory += common + DirectoryTail(offset);
         directory += name;
     }
     auto directoryAt = static_cast<uint32_t>(out.size());

@@ -218,16 +218,19 @@ std::string TextOf(const json& message, const char* key) {
 } // namespace
 
 void WebSession::openFormat(const json& message) {
-    auto reply = [&](json answer) {
-        answer["type"] = "openFormat";
-        answer["id"] = message.value("id", json());
-        send(answer);
-    };
+    // Answered once the work folder is gone.
+    json answer = openFormatAnswer(message);
+    answer["type"] = "openFormat";
+    answer["id"] = message.value("id", json());
+    send(answer);
+}
+
+json WebSession::openFormatAnswer(const json& message) {
     if (!formsShown_.empty())
-        return reply({{"ok", false}, {"error", "A form is shown"}});
+        return json({{"ok", false}, {"error", "A form is shown"}});
     std::string company = FileReach::Real(PathFromCp1255(host_->card().shared().CompDir).native());
     if (company.empty() || !FileReach::Inside(company, options_.roots))
-        return reply({{"ok", false}, {"error", "No company of this server's folders is chosen"}});
+        return json({{"ok", false}, {"error", "No company of this server's folders is chosen"}});
     try {
         WorkFolder work;
         OpenFormatRequest asked{TextOf(message, "vatId"), TextOf(message, "fromDate"),
@@ -236,15 +239,15 @@ void WebSession::openFormat(const json& message) {
             OptionsFor(asked, Path(company), Path(work.path()), options_.version);
         OpenFormatSummary summary = OpenFormatExport(options).run();
         if (summary.folder.empty())
-            return reply({{"ok", false}, {"error", "The company has none of the document files"}});
+            return json({{"ok", false}, {"error", "The company has none of the document files"}});
         std::filesystem::path folder = summary.folder.native();
         std::string inside = std::filesystem::relative(folder, work.path()).generic_string();
         auto data = std::filesystem::file_size(folder / "BKMVDATA.zip");
         if (data > kArchiveLimit)
-            return reply({{"ok", false},
-                          {"error", "The files are too large to download from the page (" +
-                                        std::to_string(data >> 20) +
-                                        " MiB); make them with dovrel open-format"}});
+            return json({{"ok", false},
+                         {"error", "The files are too large to download from the page (" +
+                                       std::to_string(data >> 20) +
+                                       " MiB); make them with dovrel open-format"}});
         const Moment& m = summary.made;
         std::string archive = StoredArchive(
             {{inside + "/INI.TXT",
@@ -254,15 +257,15 @@ void WebSession::openFormat(const json& message) {
             {m.year, m.month, m.day, m.hour, m.minute});
         summary.folder = Path(inside); // what the user gets, not the server's folder
         std::string report = OpenFormatPage(summary, "Dovrel " + options_.version);
-        reply({{"ok", true},
-               {"folder", inside},
-               {"skipped", summary.skippedCount},
-               {"download",
-                "/download/" + prints_.add(id_, std::move(archive), PrintStore::Kind::Archive)},
-               {"report",
-                "/print/" + prints_.add(id_, std::move(report), PrintStore::Kind::Utf8Page)}});
+        return json({{"ok", true},
+                     {"folder", inside},
+                     {"skipped", summary.skippedCount},
+                     {"download", "/download/" + prints_.add(id_, std::move(archive),
+                                                             PrintStore::Kind::Archive)},
+                     {"report", "/print/" + prints_.add(id_, std::move(report),
+                                                        PrintStore::Kind::Utf8Page)}});
     } catch (const std::exception& e) {
-        reply({{"ok", false}, {"error", ErrorText(e).str()}});
+        return json({{"ok", false}, {"error", ErrorText(e).str()}});
     }
 }
 

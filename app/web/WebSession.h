@@ -82,6 +82,7 @@ private:
     void dispatch(const nlohmann::json& message);
     void request(const nlohmann::json& message);
     void openFormat(const nlohmann::json& message);
+    nlohmann::json openFormatAnswer(const nlohmann::json& message);
     void refuse(const nlohmann::json& message, const std::string& why);
     void sendPrints(nlohmann::json& reply);
     void sendClipboard();
