@@ -2,6 +2,7 @@
 
 #include "app/export/OpenFormatRecords.h"
 #include "app/export/StoredZip.h"
+#include "fixfiles/AccountsFile.h"
 #include "fixfiles/CompanyFile.h"
 #include "fixfiles/DocTypes.h"
 #include "fixfiles/ItemsFile.h"
@@ -102,8 +103,8 @@ std::unordered_map<std::string, std::string> LoadPhones(const Path& compDir) {
     Path path = compDir.plus("\\ACT.fix");
     if (!FileExists(path))
         return phones;
-    RecordFile file(ResolvePath(path), 650);
-    int64_t last = LastScanRecord(file.length(), 650);
+    RecordFile file(ResolvePath(path), kActRecordLength);
+    int64_t last = LastScanRecord(file.length(), kActRecordLength);
     for (int64_t n = 2; n <= last; ++n) {
         const unsigned char* record = file.record(n);
         if (record == nullptr)
@@ -139,7 +140,8 @@ std::vector<FileToWalk> DocumentFiles(const Path& compDir, OpenFormatSummary& su
         walk.path = ResolvePath(walk.path);
         struct stat info {};
         if (::stat(walk.path.c_str(), &info) == 0)
-            walk.records = static_cast<int64_t>(info.st_size) / 170;
+            walk.records =
+                static_cast<int64_t>(info.st_size) / static_cast<int64_t>(kDocRecordLength);
         walks.push_back(std::move(walk));
     }
     return walks;

@@ -77,10 +77,6 @@ void FillTable(std::array<char, 256>& table, std::array<bool, 256>& lacking) {
     lacking[0] = false;
 }
 
-std::string Ascii(std::string_view text) {
-    return std::string(text);
-}
-
 // A phone list cut at its first separator when the whole does not fit.
 std::string FirstPhone(std::string_view phones, size_t width) {
     if (phones.size() <= width)
@@ -213,7 +209,7 @@ void AppendA000(std::string& out, Iso8859_8& encoder, const OpenFormatRun& run,
     RecordFields f(out, encoder);
     f.text("A000", 4).blank(5).number(static_cast<uint64_t>(header.dataRecords), 15);
     f.number(run.vatId, 9).number(run.primaryId, 15).text(kSystemConstant, 8);
-    f.number(0, 8).text("Dovrel", 20).text(Ascii(header.version), 20);
+    f.number(0, 8).text("Dovrel", 20).text(header.version, 20);
     f.number(0, 9).text("Dovrel", 20);
     f.number(2, 1); // multi-year software: the documents are cut by a range of dates
     f.text(header.folder, 50);
