@@ -65,6 +65,10 @@ TEST_F(CommandRulesTest, WhatIsWrittenIsANewRegularFileOfDovrelsOwn) {
         },
         [&](const std::string& to) {
             return std::vector<std::string>{"pictures", "--db", db(), "export", to};
+        },
+        [&](const std::string& to) {
+            return std::vector<std::string>{"open-format", co.string(), "--vat-id", "123456782",
+                                            "--out",       root.str(),  "--report", to};
         }};
     ASSERT_EQ(mkfifo(at("fifo").c_str(), 0600), 0);
     fs::create_directories(at("folder"));
@@ -161,12 +165,14 @@ TEST_F(CommandRulesTest, WhatIsReadIsARegularFileOfBoundedSize) {
 // cannot forge a line.
 TEST_F(CommandRulesTest, WhatIsPrintedHoldsNoControlCharacters) {
     EXPECT_EQ(RunCli({"settings", "set", "Title", "a\tb\x1b]0;x\x07"}).code, 0);
-    const std::vector<std::string> commands[] = {{"show", co.string()},
-                                                 {"account", co.string(), "1001"},
-                                                 {"companies", co.parent_path().string()},
-                                                 {"settings", "list"},
-                                                 {"pictures", "--db", db(), "list"},
-                                                 {"pictures", "--db", db(), "which", "A", "01"}};
+    const std::vector<std::string> commands[] = {
+        {"show", co.string()},
+        {"account", co.string(), "1001"},
+        {"companies", co.parent_path().string()},
+        {"settings", "list"},
+        {"pictures", "--db", db(), "list"},
+        {"pictures", "--db", db(), "which", "A", "01"},
+        {"open-format", co.string(), "--vat-id", "123456782", "--out", root.str()}};
     for (const auto& args : commands) {
         auto [code, out, err] = RunCli(args);
         EXPECT_EQ(code, 0) << args[0] << err;
@@ -225,6 +231,12 @@ TEST_F(CommandRulesTest, EveryCommandExitsWithTheSameCodes) {
         {{"companies", at("nothing")}, 3, "No companies"},
         {{"show", missing}, 3, "Company directory not found: " + missing},
         {{"settings", "get", "NoSuchKey"}, 3, "No setting"},
+        {{"open-format", co.string(), "--vat-id", "123456789", "--out", at("nothing")},
+         2,
+         "Not a VAT id"},
+        {{"open-format", missing, "--vat-id", "123456782", "--out", at("nothing")},
+         3,
+         "Company directory not found"},
         {{"pictures", "--db", db(), "delete", "99"}, 3, "No range 99"},
         {{"pictures", "--db", db(), "import", missing}, 1, missing + ": No such file"},
         {{"companies", missing}, 1, missing},

@@ -135,7 +135,8 @@ TEST(WebServerTest, AddressesOutsideTheRootsAndGuessedPrintsAreNotFound) {
          {r + "/pics/notes.txt", r + "/../outside/secret.jpg", r + "/%2e%2e/outside/secret.jpg",
           r + "/%2E%2E%2Foutside%2Fsecret.jpg", r + "/out/secret.jpg",
           (outside / "secret.jpg").string(), std::string("/etc/passwd"), r + "/pics",
-          std::string("/print/0123456789abcdef0123456789abcdef"), std::string("/print/")})
+          std::string("/print/0123456789abcdef0123456789abcdef"), std::string("/print/"),
+          std::string("/download/0123456789abcdef0123456789abcdef"), std::string("/download/")})
         EXPECT_EQ(client.get(refused).result_int(), 404) << refused;
 }
 

@@ -1,11 +1,13 @@
 #include "app/web/WebSession.h"
 #include "TestCompany.h"
+#include "app/export/OpenFormatExport.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 
 namespace dovrel {
@@ -156,6 +158,85 @@ TEST_F(WebSessionTest, AFormTakesOnlyItsOwnControlsAndAPageGoneClosesIt) {
     EXPECT_EQ(next("formClosed")["name"], "frmOpenDir");
     EXPECT_TRUE(closed());
     session.reset();
+}
+
+// The stored entries of an archive in memory, by name.
+std::map<std::string, std::string> Entries(const std::string& zip) {
+    auto le = [&zip](size_t at, int bytes) {
+        size_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            v = v << 8 | static_cast<unsigned char>(zip.at(at + static_cast<size_t>(i)));
+        return v;
+    };
+    std::map<std::string, std::string> entries;
+    for (size_t at = 0; zip.compare(at, 4, "PK\x03\x04") == 0;) {
+        size_t size = le(at + 22, 4), name = le(at + 26, 2), extra = le(at + 28, 2);
+        entries[zip.substr(at + 30, name)] = zip.substr(at + 30 + name + extra, size);
+        at += 30 + name + extra + size;
+    }
+    return entries;
+}
+
+// The page's open format: the files the command makes for the company shown,
+// as one archive of the OPENFRMT folder, and the report as a page.
+TEST_F(WebSessionTest, TheOpenFormatComesAsOneArchiveOfTheFolder) {
+    TestCompany company(kCompany);
+    test::TempDir temp;
+    test::ScopedEnv tmp{"TMPDIR", temp.str()};
+    open({company.path().string()});
+    auto made = [&](const std::string& vatId) {
+        session->deliver(json{{"type", "openFormat"}, {"id", ++id}, {"vatId", vatId}}.dump());
+        return next("openFormat");
+    };
+    EXPECT_EQ(made("123456782")["ok"], false); // no company chosen yet
+    ASSERT_EQ(ask({"call", "ShowDoc", company.path().string(), 20, 1})["ok"], true);
+    json wrong = made("123456789");
+    EXPECT_EQ(wrong["ok"], false);
+    EXPECT_NE(wrong["error"].get<std::string>().find("Not a VAT id"), std::string::npos);
+    json answer = made("123456782");
+    ASSERT_EQ(answer["ok"], true) << answer;
+    std::string download = answer["download"], report = answer["report"];
+    ASSERT_TRUE(download.starts_with("/download/"));
+    std::optional<std::string> archive =
+        prints.find(download.substr(10), PrintStore::Kind::Archive);
+    ASSERT_TRUE(archive);
+    EXPECT_FALSE(prints.find(download.substr(10))); // never served as a page
+    std::optional<std::string> page = prints.find(report.substr(7), PrintStore::Kind::Utf8Page);
+    ASSERT_TRUE(page);
+    EXPECT_NE(page->find("ממשק פתוח"), std::string::npos);
+    EXPECT_EQ(page->find(temp.str()), std::string::npos); // the server's folders stay its own
+
+    auto entries = Entries(*archive);
+    std::string folder = answer["folder"];
+    EXPECT_TRUE(folder.starts_with("OPENFRMT/12345678.")) << folder;
+    ASSERT_EQ(entries.size(), 2u);
+    ASSERT_TRUE(entries.count(folder + "/INI.TXT"));
+    ASSERT_TRUE(entries.count(folder + "/BKMVDATA.zip"));
+    std::string data = Entries(entries[folder + "/BKMVDATA.zip"])["BKMVDATA.TXT"];
+
+    OpenFormatOptions options;
+    options.compDir = Path(company.path().string());
+    options.outDir = Path(temp.str());
+    options.vatId = 123456782;
+    options.now = {2020, 1, 1, 0, 0};
+    OpenFormatSummary command = OpenFormatExport(options).run();
+    std::string expected =
+        test::ReadAll(std::filesystem::path(command.folder.native()) / "BKMVDATA.zip");
+    expected = Entries(expected)["BKMVDATA.TXT"];
+    ASSERT_EQ(data.size(), expected.size());
+    std::string theirs = data.substr(22, 15), primary = std::to_string(command.primaryId);
+    for (size_t at = 0; (at = data.find(theirs, at)) != std::string::npos;)
+        data.replace(at, 15, primary);
+    EXPECT_EQ(data, expected);
+    EXPECT_NE(data.find("C100"), std::string::npos);
+    // The work folder is gone; only the command's own run is left.
+    size_t left = 0;
+    std::string names;
+    for (const auto& entry : std::filesystem::directory_iterator(temp.path())) {
+        ++left;
+        names += entry.path().filename().string() + " ";
+    }
+    EXPECT_EQ(left, 1u) << names;
 }
 
 } // namespace

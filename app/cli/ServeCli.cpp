@@ -49,6 +49,7 @@ void ParseListen(const std::string& listen, ServeOptions& options) {
 ServeOptions Options(const ServeArgs& args) {
     ServeOptions options;
     options.roots = args.roots;
+    options.version = DOVREL_VERSION;
     ParseListen(args.listen, options);
     for (const std::string& name : args.publicNames)
         if (!ParseHostName(name))

@@ -20,6 +20,7 @@ void AddAccount(CLI::App& app, Runner& run);
 void AddPictures(CLI::App& app, Runner& run);
 void AddServe(CLI::App& app, Runner& run);
 void AddExport(CLI::App& app, Runner& run);
+void AddOpenFormat(CLI::App& app, Runner& run);
 
 // --type: a document type's code, English name or Hebrew title; the help
 // lists them all, and anything else is a usage error.

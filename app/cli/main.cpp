@@ -85,7 +85,7 @@ void AddSettings(CLI::App& app, Runner& run) {
 const char* const kExitCodes =
     "Exit codes: 0 done, 1 failed, 2 usage (a wrong command line), 3 nothing found (no such "
     "document, account, company, range or setting), 4 done but damaged documents were skipped "
-    "(export, print).\n";
+    "(export, print, open-format).\n";
 
 // A first word that is not a command gets its own message, with the commands.
 bool UnknownCommand(CLI::App& app, int argc, char** argv) {
@@ -146,6 +146,7 @@ int main(int argc, char** argv) {
     dovrel::AddPictures(app, run);
     dovrel::AddServe(app, run);
     dovrel::AddExport(app, run);
+    dovrel::AddOpenFormat(app, run);
     if (UnknownCommand(app, argc, argv))
         return dovrel::kExitUsage;
     try {

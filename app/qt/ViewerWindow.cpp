@@ -1,12 +1,16 @@
 #include "app/qt/ViewerWindow.h"
 
 #include "app/export/DocumentExport.h"
+#include "app/export/OpenFormatReport.h"
 #include "app/qt/CardKeys.h"
+#include "app/qt/OpenFormatDialog.h"
 #include "app/qt/QtBrowser.h"
 #include "app/qt/QtText.h"
+#include "pages/PageFile.h"
 #include "pictures/ItemPicsForm.h"
 #include "platform/Encoding.h"
 #include "platform/Error.h"
+#include "platform/SafeFile.h"
 #include "platform/SettingsStore.h"
 
 #include <QAction>
@@ -72,6 +76,8 @@ void ViewerWindow::buildMenus() {
             [this] { keys_->press("PrintButt"); });
     connect(addAction(file, "ייצוא הסוג המוצג ל-CSV...", QKeySequence()), &QAction::triggered, this,
             &ViewerWindow::chooseExportFile);
+    connect(addAction(file, "ממשק פתוח...", QKeySequence()), &QAction::triggered, this,
+            &ViewerWindow::chooseOpenFormat);
     file->addSeparator();
     connect(addAction(file, "יציאה", QKeySequence(Qt::CTRL | Qt::Key_Q)), &QAction::triggered, this,
             &QWidget::close);
@@ -188,6 +194,42 @@ bool ViewerWindow::exportShownType(const QString& target) {
         std::error_code ignored;
         std::filesystem::remove(partial, ignored);
         say(Q("הייצוא נכשל: %1").arg(ToQString(ErrorText(failure))));
+        return false;
+    }
+}
+
+void ViewerWindow::chooseOpenFormat() {
+    OpenFormatDialog dialog(this);
+    if (dialog.exec() == QDialog::Accepted)
+        makeOpenFormat(dialog.request(), dialog.folder());
+}
+
+bool ViewerWindow::makeOpenFormat(const OpenFormatRequest& request, const QString& folder) {
+    const std::string& company = card_->card().shared().CompDir;
+    if (company.empty()) {
+        say(Q("לא בחרת חברה"));
+        return false;
+    }
+    try {
+        OpenFormatOptions options = OptionsFor(
+            request, PathFromCp1255(company), Path(QFile::encodeName(folder).toStdString()),
+            QCoreApplication::applicationVersion().toStdString());
+        OpenFormatSummary summary = OpenFormatExport(options).run();
+        if (summary.folder.empty()) {
+            say(Q("קבצי מסמכים לא נמצאו"));
+            return false;
+        }
+        std::string software = "Dovrel " + options.version;
+        Path report(PrivatePageDir().native() + "/openformat.htm");
+        WriteFileAtomically(report, OpenFormatPage(summary, software), "the report");
+        QString text = Q("קבצי ממשק פתוח נכתבו אל %1").arg(ToQString(summary.folder.shown()));
+        if (summary.skippedCount > 0)
+            text += Q(" (%1 מסמכים פגומים לא נכללו)").arg(summary.skippedCount);
+        browser_.Open(report);
+        say(text);
+        return true;
+    } catch (const std::exception& failure) {
+        say(Q("ממשק פתוח נכשל: %1").arg(ToQString(ErrorText(failure))));
         return false;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/export/OpenFormatExport.h"
 #include "app/qt/CardWidget.h"
 #include "platform/Connection.h"
 
@@ -16,7 +17,7 @@ class CardKeys;
 class QtBrowser;
 
 // The desktop application around one CardWidget: a menu bar (file: choose
-// company, print, quit; view: reading order, full screen; help: about), a
+// company, print, export, open format, quit; view: reading order, full screen; help: about), a
 // status bar that says what the last step did (the document shown and its
 // place in its file, nothing found, where the page went, where a picture
 // database was looked for), the keys of CardKeys, scroll bars below the
@@ -37,6 +38,9 @@ public:
     // Writes every document of the shown document's type, of the shown
     // company, as CSV to target; the status bar says how it went.
     bool exportShownType(const QString& target);
+    // Makes the open format files of the company shown under folder and
+    // opens their report in the browser; the status bar says how it went.
+    bool makeOpenFormat(const OpenFormatRequest& request, const QString& folder);
 
     CardWidget& card() { return *card_; }
     CardKeys& keys() { return *keys_; }
@@ -55,6 +59,7 @@ private:
     void pageWritten(const QString& file);
     void about();
     void chooseExportFile();
+    void chooseOpenFormat();
     void say(const QString& text);
     void restorePlace();
     void savePlace();

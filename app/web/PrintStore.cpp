@@ -28,7 +28,7 @@ std::string PrintStore::RandomName() {
     return name;
 }
 
-std::string PrintStore::add(uint64_t owner, std::string page) {
+std::string PrintStore::add(uint64_t owner, std::string page, Kind kind) {
     std::string name = RandomName();
     std::lock_guard lock(mutex_);
     size_t count = 0;
@@ -41,14 +41,14 @@ std::string PrintStore::add(uint64_t owner, std::string page) {
         }
     if (count >= kPerOwner)
         pages_.erase(oldest);
-    pages_[name] = Entry{owner, ++serial_, std::move(page)};
+    pages_[name] = Entry{owner, ++serial_, std::move(page), kind};
     return name;
 }
 
-std::optional<std::string> PrintStore::find(const std::string& name) const {
+std::optional<std::string> PrintStore::find(const std::string& name, Kind kind) const {
     std::lock_guard lock(mutex_);
     auto found = pages_.find(name);
-    if (found == pages_.end())
+    if (found == pages_.end() || found->second.kind != kind)
         return std::nullopt;
     return found->second.page;
 }

@@ -14,10 +14,14 @@ namespace dovrel {
 class PrintStore {
 public:
     static constexpr size_t kPerOwner = 8;
+    // A printed page (code page 1255), a page in UTF-8 (the open format's
+    // report), or an archive to download (the open format's files).
+    enum class Kind { Page, Utf8Page, Archive };
 
     // Keeps the page and gives its name (32 hex digits).
-    std::string add(uint64_t owner, std::string page);
-    std::optional<std::string> find(const std::string& name) const;
+    std::string add(uint64_t owner, std::string page, Kind kind = Kind::Page);
+    // The bytes kept under the name, when they are of that kind.
+    std::optional<std::string> find(const std::string& name, Kind kind = Kind::Page) const;
     void dropOwner(uint64_t owner);
 
     // 32 hex digits from the system's random source.
@@ -28,6 +32,7 @@ private:
         uint64_t owner;
         uint64_t serial;
         std::string page;
+        Kind kind;
     };
     mutable std::mutex mutex_;
     std::map<std::string, Entry> pages_;

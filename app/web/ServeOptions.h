@@ -40,6 +40,8 @@ struct ServeOptions {
     // The settings each page's control reads and saves; the user's store
     // when not given.
     std::function<std::unique_ptr<SettingsStore>()> settings;
+    // The program's version, for the files of the open format.
+    std::string version;
 };
 
 } // namespace dovrel

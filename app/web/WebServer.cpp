@@ -153,6 +153,7 @@ WebServer::openSession(const std::string& client,
     WebSession::Options options;
     options.roots = options_.roots;
     options.settings = options_.settings;
+    options.version = options_.version;
     for (const auto& [id, value] : elements)
         options.elements[id] = value;
     auto session = std::make_shared<WebSession>(std::move(options), std::move(link), prints_);

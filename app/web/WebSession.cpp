@@ -1,5 +1,8 @@
 #include "app/web/WebSession.h"
 
+#include "app/export/OpenFormatExport.h"
+#include "app/export/OpenFormatReport.h"
+#include "app/export/StoredZip.h"
 #include "app/session/HostSession.h"
 #include "app/session/StateJson.h"
 #include "app/web/DesignJson.h"
@@ -7,8 +10,12 @@
 #include "platform/Error.h"
 #include "platform/FileReach.h"
 #include "platform/ListControls.h"
+#include "platform/Path.h"
+#include "platform/SafeFile.h"
 #include "platform/TerminalText.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -145,6 +152,8 @@ std::optional<json> WebSession::next() {
 void WebSession::dispatch(const json& message) {
     if (message["type"] == "request")
         request(message);
+    else if (message["type"] == "openFormat")
+        openFormat(message);
     // An answer or a close with nothing shown is late: the box is gone.
 }
 
@@ -175,6 +184,89 @@ void WebSession::request(const json& message) {
     reply["id"] = message.value("id", json());
     send(reply);
     sendClipboard();
+}
+
+namespace {
+
+// A private folder under the temporary directory, removed with the object.
+class WorkFolder {
+public:
+    WorkFolder() {
+        const char* tmp = std::getenv("TMPDIR");
+        path_ = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
+                "/dovrel-openformat-XXXXXX";
+        if (::mkdtemp(path_.data()) == nullptr)
+            throw Error("Cannot make a folder for the open format's files");
+    }
+    ~WorkFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+std::string TextOf(const json& message, const char* key) {
+    const json& value = message.value(key, json());
+    return value.is_string() ? value.get<std::string>() : std::string();
+}
+
+} // namespace
+
+void WebSession::openFormat(const json& message) {
+    // Answered once the work folder is gone.
+    json answer = openFormatAnswer(message);
+    answer["type"] = "openFormat";
+    answer["id"] = message.value("id", json());
+    send(answer);
+}
+
+json WebSession::openFormatAnswer(const json& message) {
+    if (!formsShown_.empty())
+        return json({{"ok", false}, {"error", "A form is shown"}});
+    std::string company = FileReach::Real(PathFromCp1255(host_->card().shared().CompDir).native());
+    if (company.empty() || !FileReach::Inside(company, options_.roots))
+        return json({{"ok", false}, {"error", "No company of this server's folders is chosen"}});
+    try {
+        WorkFolder work;
+        OpenFormatRequest asked{TextOf(message, "vatId"), TextOf(message, "fromDate"),
+                                TextOf(message, "toDate")};
+        OpenFormatOptions options =
+            OptionsFor(asked, Path(company), Path(work.path()), options_.version);
+        OpenFormatSummary summary = OpenFormatExport(options).run();
+        if (summary.folder.empty())
+            return json({{"ok", false}, {"error", "The company has none of the document files"}});
+        std::filesystem::path folder = summary.folder.native();
+        std::string inside = std::filesystem::relative(folder, work.path()).generic_string();
+        auto data = std::filesystem::file_size(folder / "BKMVDATA.zip");
+        if (data > kArchiveLimit)
+            return json({{"ok", false},
+                         {"error", "The files are too large to download from the page (" +
+                                       std::to_string(data >> 20) +
+                                       " MiB); make them with dovrel open-format"}});
+        const Moment& m = summary.made;
+        std::string archive = StoredArchive(
+            {{inside + "/INI.TXT",
+              ReadWholeFile(Path((folder / "INI.TXT").string()), kArchiveLimit, "INI.TXT")},
+             {inside + "/BKMVDATA.zip", ReadWholeFile(Path((folder / "BKMVDATA.zip").string()),
+                                                      kArchiveLimit, "BKMVDATA.zip")}},
+            {m.year, m.month, m.day, m.hour, m.minute});
+        summary.folder = Path(inside); // what the user gets, not the server's folder
+        std::string report = OpenFormatPage(summary, "Dovrel " + options_.version);
+        return json({{"ok", true},
+                     {"folder", inside},
+                     {"skipped", summary.skippedCount},
+                     {"download", "/download/" + prints_.add(id_, std::move(archive),
+                                                             PrintStore::Kind::Archive)},
+                     {"report", "/print/" + prints_.add(id_, std::move(report),
+                                                        PrintStore::Kind::Utf8Page)}});
+    } catch (const std::exception& e) {
+        return json({{"ok", false}, {"error", ErrorText(e).str()}});
+    }
 }
 
 void WebSession::sendPrints(json& reply) {

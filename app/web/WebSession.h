@@ -35,9 +35,12 @@ class HostSession;
 //
 // From the page: {"type": "request", "id": N, "request": [...]} (a host
 // request), {"type": "answer", "answer": "ok" | "yes" | "no"} and
-// {"type": "close"} (the shown form's close button). To the page: "hello"
-// (the design tables and the state), "reply", "message", "form",
-// "formClosed", "progress", "print" and "clipboard".
+// {"type": "close"} (the shown form's close button) and {"type":
+// "openFormat", "id": N, "vatId", "fromDate", "toDate"} (the open format's
+// files of the company shown). To the page: "hello" (the design tables and
+// the state), "reply", "message", "form", "formClosed", "progress", "print",
+// "clipboard" and "openFormat" (where to download the files and read the
+// report, or why not).
 class WebSession : public Messages, public FormPresenter {
 public:
     struct Options {
@@ -45,7 +48,12 @@ public:
         // The container's page elements ("SettingID", "AccountKey").
         nlohmann::json elements = nlohmann::json::object();
         std::function<std::unique_ptr<SettingsStore>()> settings;
+        std::string version; // the program's
     };
+
+    // The largest open format archive a page downloads; a larger company's
+    // files are made with `dovrel open-format` on the server.
+    static constexpr size_t kArchiveLimit = 256u << 20;
 
     WebSession(Options options, std::unique_ptr<PageLink> link, PrintStore& prints);
     // Tells the session its page is gone and waits for its thread.
@@ -73,6 +81,8 @@ private:
     std::optional<nlohmann::json> next();
     void dispatch(const nlohmann::json& message);
     void request(const nlohmann::json& message);
+    void openFormat(const nlohmann::json& message);
+    nlohmann::json openFormatAnswer(const nlohmann::json& message);
     void refuse(const nlohmann::json& message, const std::string& why);
     void sendPrints(nlohmann::json& reply);
     void sendClipboard();

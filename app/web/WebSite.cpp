@@ -239,6 +239,8 @@ WebSite::Response WebSite::file(const Request& request, std::string_view path,
         return asset(request, path.substr(1));
     if (path.starts_with("/print/"))
         return printed(request, path.substr(7));
+    if (path.starts_with("/download/"))
+        return download(request, path.substr(10));
     return picture(request, Decode(path, false));
 }
 
@@ -261,15 +263,34 @@ WebSite::Response WebSite::asset(const Request& request, std::string_view name) 
 
 WebSite::Response WebSite::printed(const Request& request, std::string_view name) const {
     std::optional<std::string> page = prints_.find(std::string(name));
+    bool utf8 = !page;
+    if (utf8)
+        page = prints_.find(std::string(name), PrintStore::Kind::Utf8Page);
     if (!page)
         return plain(request, http::status::not_found, "Not found");
     Response response(http::status::ok, request.version());
     secure(response.base());
-    response.set(http::field::content_type, "text/html; charset=windows-1255");
+    response.set(http::field::content_type,
+                 utf8 ? "text/html; charset=utf-8" : "text/html; charset=windows-1255");
     // The printed page runs no script; its pictures come from this server.
     response.set(kPolicy, std::string(response[kPolicy]) +
                               "; default-src 'none'; img-src 'self'; style-src 'unsafe-inline'");
     response.body() = std::move(*page);
+    response.keep_alive(request.keep_alive());
+    response.prepare_payload();
+    return response;
+}
+
+// The open format's folder as one archive, saved by the browser.
+WebSite::Response WebSite::download(const Request& request, std::string_view name) const {
+    std::optional<std::string> archive = prints_.find(std::string(name), PrintStore::Kind::Archive);
+    if (!archive)
+        return plain(request, http::status::not_found, "Not found");
+    Response response(http::status::ok, request.version());
+    secure(response.base());
+    response.set(http::field::content_type, "application/zip");
+    response.set(http::field::content_disposition, "attachment; filename=\"OPENFRMT.zip\"");
+    response.body() = std::move(*archive);
     response.keep_alive(request.keep_alive());
     response.prepare_payload();
     return response;

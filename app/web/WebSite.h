@@ -59,6 +59,7 @@ private:
     Response file(const Request& request, std::string_view path, std::string_view client) const;
     Response asset(const Request& request, std::string_view name) const;
     Response printed(const Request& request, std::string_view name) const;
+    Response download(const Request& request, std::string_view name) const;
     Response picture(const Request& request, const std::string& path) const;
     Response plain(const Request& request, boost::beast::http::status status,
                    const std::string& text) const;

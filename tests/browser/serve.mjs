@@ -1,7 +1,7 @@
 // Runs `dovrel serve` over a copy of the demo company on a free loopback
 // port and drives the page in Debian's Chromium: the first delivery note in
 // reading order, the View menu, moving, a name search, the picture settings,
-// the control's message box, printing, the company chooser, an account from
+// the control's message box, printing, the open format, the company chooser, an account from
 // the address, two pages apart, and a closed tab ending its session. Saves a
 // screenshot of the page.
 //
@@ -164,6 +164,23 @@ try {
         [...document.images].filter(img => !img.complete || img.naturalWidth === 0).map(i => i.src));
     expect('printed pictures that did not load', broken.join(' '), '');
     await printed.close();
+
+    // View → open format: the VAT id typed, the archive saved and the report opened.
+    await tab.click('#menu-view');
+    await tab.click('[data-menu="openFormat"]');
+    await tab.fill('#open-format input[name="vatId"]', '123456782');
+    const [saved, report] = await Promise.all([tab.waitForEvent('download'),
+                                               context.waitForEvent('page'),
+                                               tab.click('#open-format button[value="ok"]')]);
+    expect('open format archive name', saved.suggestedFilename(), 'OPENFRMT.zip');
+    const archive = readFileSync(await saved.path());
+    expect('open format archive holds the folder', archive.includes('OPENFRMT/12345678.'), true);
+    expect('open format archive holds the data', archive.includes('/BKMVDATA.zip'), true);
+    await report.waitForLoadState();
+    expect('open format report', (await report.evaluate(() => document.body.innerText))
+        .includes('ביצוע ממשק פתוח הסתיים בהצלחה'), true);
+    await report.close();
+    await tab.waitForFunction(() => document.getElementById('status').textContent.includes('OPENFRMT/'));
 
     // A company folder without document files: the control's own box.
     const empty = await openPage(context, `?CompDir=${q(join(root, 'empty'))}`);

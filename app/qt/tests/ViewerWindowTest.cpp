@@ -4,6 +4,7 @@
 // Also leaves pictures of the window at its design size and at 1600x1000.
 
 #include "app/qt/ViewerWindow.h"
+#include "app/export/OpenFormatExport.h"
 #include "app/qt/CardKeys.h"
 #include "app/qt/FocusRing.h"
 #include "app/qt/FormDialog.h"
@@ -26,6 +27,7 @@
 #include <QTextLayout>
 #include <QToolButton>
 
+#include <filesystem>
 #include <fstream>
 
 namespace dovrel::test {
@@ -355,6 +357,72 @@ TEST_F(ViewerWindowTest, ExportsTheShownTypeAsCsv) {
     EXPECT_TRUE(window->statusText().contains(Q("יוצאו 5 מסמכים")))
         << window->statusText().toStdString();
     EXPECT_FALSE(QFileInfo::exists(target + ".partial"));
+}
+
+// The data file inside a one-entry stored archive (no zip64 at this size).
+std::string StoredEntry(const std::string& zip) {
+    auto le = [&zip](size_t at) {
+        return static_cast<size_t>(static_cast<unsigned char>(zip.at(at))) |
+               static_cast<size_t>(static_cast<unsigned char>(zip.at(at + 1))) << 8 |
+               static_cast<size_t>(static_cast<unsigned char>(zip.at(at + 2))) << 16 |
+               static_cast<size_t>(static_cast<unsigned char>(zip.at(at + 3))) << 24;
+    };
+    size_t name = le(26) & 0xFFFF, extra = le(28) & 0xFFFF;
+    return zip.substr(30 + name + extra, le(22));
+}
+
+// The File menu's open format makes the files the command makes for the same
+// company: the same records, but for the run's primary id, moment and folder.
+TEST_F(ViewerWindowTest, MakesTheOpenFormatFilesOfTheCompanyShown) {
+    QString out = QString::fromStdString(temp.str());
+    EXPECT_FALSE(window->makeOpenFormat({"123456782", "", ""}, out));
+    showDemo();
+    EXPECT_FALSE(window->makeOpenFormat({"123456789", "", ""}, out));
+    EXPECT_TRUE(window->statusText().contains("Not a VAT id"))
+        << window->statusText().toStdString();
+    ASSERT_TRUE(window->makeOpenFormat({"123456782", "01/01/2024", ""}, out))
+        << window->statusText().toStdString();
+    ASSERT_FALSE(opened.empty());
+    EXPECT_TRUE(opened.back().toLocalFile().endsWith("openformat.htm"));
+
+    OpenFormatOptions options;
+    options.compDir = Path(DOVREL_DEMO_DIR);
+    options.outDir = Path(temp.str() + "/cli");
+    std::filesystem::create_directories(options.outDir.native());
+    options.vatId = 123456782;
+    options.from = DateSerial(2024, 1, 1);
+    options.now = {2020, 1, 1, 0, 0};
+    options.version = QCoreApplication::applicationVersion().toStdString();
+    OpenFormatSummary command = OpenFormatExport(options).run();
+
+    std::filesystem::path viewer;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(temp.path() / "OPENFRMT"))
+        if (entry.path().filename() == "INI.TXT")
+            viewer = entry.path().parent_path();
+    ASSERT_FALSE(viewer.empty());
+    std::filesystem::path cli = command.folder.native();
+    std::string primary = std::to_string(command.primaryId);
+    auto same = [&](std::string text, size_t primaryAt) {
+        text.replace(primaryAt, 15, primary);
+        return text;
+    };
+    std::string data = StoredEntry(ReadAll(viewer / "BKMVDATA.zip"));
+    std::string expected = StoredEntry(ReadAll(cli / "BKMVDATA.zip"));
+    ASSERT_GT(expected.size(), 1000u);
+    std::string theirs = data.substr(22, 15);
+    size_t at = 0;
+    while ((at = data.find(theirs, at)) != std::string::npos)
+        data.replace(at, 15, primary);
+    EXPECT_EQ(data, expected);
+    // INI.TXT: the same but for the primary id, the folder and the moment.
+    std::string ini = ReadAll(viewer / "INI.TXT"), cliIni = ReadAll(cli / "INI.TXT");
+    ASSERT_EQ(ini.size(), cliIni.size());
+    ini = same(ini, 33);
+    ini.replace(134, 50, cliIni.substr(134, 50));
+    ini.replace(382, 12, cliIni.substr(382, 12));
+    EXPECT_EQ(ini, cliIni);
+    EXPECT_TRUE(window->statusText().contains(Q("קבצי ממשק פתוח נכתבו")));
 }
 
 TEST_F(ViewerWindowTest, MessageBoxesSpeakHebrew) {

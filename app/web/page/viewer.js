@@ -342,6 +342,7 @@ function receive(event) {
         if (cardElements.ProgressFill) cardElements.ProgressFill.style.width = px(message.fill);
         break;
     case 'print': window.open(message.url, '_blank', 'noopener'); break;
+    case 'openFormat': openFormatMade(message); break;
     case 'clipboard':
         if (navigator.clipboard) navigator.clipboard.writeText(message.text).catch(() => {});
         break;
@@ -375,7 +376,9 @@ function openMenu(open, focusFirst) {
 function menuChosen(name) {
     openMenu(false);
     menuButton.focus();
-    if (name === 'readingOrder') {
+    if (name === 'openFormat') {
+        openFormatDialog.showModal();
+    } else if (name === 'readingOrder') {
         const on = menuItem('readingOrder').getAttribute('aria-checked') === 'true';
         request('call', 'ReadingOrder', on ? 0 : 1);
     } else if (document.fullscreenElement) {
@@ -384,6 +387,32 @@ function menuChosen(name) {
         document.documentElement.requestFullscreen()
             .catch(() => status('הדפדפן לא התיר מסך מלא.'));
     }
+}
+
+// The open format: the VAT id and the range go to the session, which answers
+// with the archive of the OPENFRMT folder to save and the report to print.
+const openFormatDialog = document.getElementById('open-format');
+openFormatDialog.addEventListener('close', () => {
+    if (openFormatDialog.returnValue !== 'ok') return;
+    const form = openFormatDialog.querySelector('form');
+    send({ type: 'openFormat', id: nextId++, vatId: form.vatId.value,
+           fromDate: form.fromDate.value, toDate: form.toDate.value });
+    status('מפיק קבצי ממשק פתוח...');
+});
+
+function openFormatMade(message) {
+    if (!message.ok) {
+        status(message.error);
+        return;
+    }
+    const link = document.createElement('a');
+    link.href = message.download;
+    link.download = 'OPENFRMT.zip';
+    document.body.append(link);
+    link.click();
+    link.remove();
+    window.open(message.report, '_blank', 'noopener');
+    status('קבצי ממשק פתוח: ' + message.folder);
 }
 
 // A click from the keyboard (Enter, Space) opens the menu on its first item.
