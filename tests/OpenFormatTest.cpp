@@ -455,25 +455,29 @@ TEST(OpenFormatTest, ARangeCutsByDateAndLackingCharactersAreCounted) {
     EXPECT_THAT(made.out, testing::ContainsRegex("200 +2 "));
 }
 
-// A damaged document and one whose amount is too wide for its field are named
-// and left out; the rest goes on (exit 4).
+// A damaged document, one whose amount is too wide for its field and one
+// whose date is no day of the calendar are named and left out; the rest goes
+// on (exit 4).
 TEST(OpenFormatTest, DamagedDocumentsAreNamedAndLeftOut) {
     json nan = {{"hex", "00 00 00 00 00 00 F8 7F"}};
     json documents = {test::Doc(1, "1", "a", {test::Line("A", "x", 10, 1)}),
                       test::Doc(1, "2", "b", {test::Line("B", "y", 10, 1)}),
                       test::Doc(1, "3", "c", {test::Line("C", "z", 1e13, 1)}),
-                      test::Doc(40, "4", "d", {test::Line("D", "q", 10, 1)})};
+                      test::Doc(40, "4", "d", {test::Line("D", "q", 10, 1)}),
+                      test::Doc(1, "5", "e", {test::Line("E", "r", 10, 1)})};
     documents[1]["lines"][0]["price"] = nan;
+    documents[4]["date"] = {{"year", 124}, {"month", 13}, {"day", 40}};
     test::TestCompany company(json{{"documents", documents}}.dump());
     TempDir out;
     Made made = MakeFiles(company.path(), out.path());
     ASSERT_EQ(made.code, 4) << made.err;
-    EXPECT_THAT(made.err, HasSubstr("IMV.FIX record 5 (type 1)"));
-    EXPECT_THAT(made.err, HasSubstr("IMV.FIX record 8 (type 1): The amount"));
+    EXPECT_THAT(made.err, HasSubstr("IMV.FIX record 5, reference 2 (type 1)"));
+    EXPECT_THAT(made.err, HasSubstr("IMV.FIX record 8, reference 3 (type 1): The amount"));
+    EXPECT_THAT(made.err, HasSubstr("reference 5 (type 1): its date is not a day of the calendar"));
     CheckAgreement(made);
     ASSERT_EQ(made.data.size(), 4u); // A100, the first document's C100 and D110, Z900
     EXPECT_EQ(made.data[1].text(1204), "1");
-    EXPECT_THAT(made.out, HasSubstr("value too wide for its field: 2"));
+    EXPECT_THAT(made.out, HasSubstr("value too wide for its field: 3"));
     EXPECT_THAT(made.out, HasSubstr("(by type 40: 1)"));
 }
 

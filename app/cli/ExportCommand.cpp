@@ -12,17 +12,6 @@
 
 namespace dovrel {
 
-namespace {
-
-// "ISHP.FIX record 12, reference 4103 (type 20)"
-std::string Naming(const SkippedDocument& document) {
-    return document.file + " record " + std::to_string(document.record) + ", reference " +
-           (document.reference.empty() ? std::string("(none)") : document.reference) + " (type " +
-           std::to_string(document.type) + ")";
-}
-
-} // namespace
-
 Date ExportCommand::ParseDate(const std::string& text) {
     int day = 0, month = 0, year = 0;
     char tail = 0;
@@ -102,13 +91,13 @@ void ExportCommand::report(const ExportSummary& summary, std::ostream& err) cons
         err << "dovrel: the company has no " << TerminalText(Utf8(name))
             << ", so its documents are left out\n";
     for (const SkippedDocument& skipped : summary.skipped)
-        err << "dovrel: skipped a damaged document: " << TerminalText(Utf8(Naming(skipped))) << ": "
+        err << "dovrel: skipped a damaged document: " << TerminalText(Utf8(skipped.naming())) << ": "
             << TerminalText(Utf8(skipped.error)) << '\n';
     if (summary.skippedCount > static_cast<int64_t>(summary.skipped.size()))
         err << "dovrel: and " << summary.skippedCount - static_cast<int64_t>(summary.skipped.size())
             << " more damaged documents\n";
     for (const SkippedDocument& undated : summary.undated)
-        err << "dovrel: " << TerminalText(Utf8(Naming(undated))) << ": "
+        err << "dovrel: " << TerminalText(Utf8(undated.naming())) << ": "
             << TerminalText(Utf8(undated.error)) << '\n';
     if (summary.undatedCount > static_cast<int64_t>(summary.undated.size()))
         err << "dovrel: and " << summary.undatedCount - static_cast<int64_t>(summary.undated.size())

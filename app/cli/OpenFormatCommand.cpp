@@ -64,9 +64,8 @@ int OpenFormatCommand::run(std::ostream& out, std::ostream& err) {
     if (summary.folder.empty())
         return kExitNotFound;
     for (const SkippedDocument& skipped : summary.skipped)
-        err << "dovrel: left out a damaged document: " << skipped.file << " record "
-            << skipped.record << " (type " << skipped.type
-            << "): " << TerminalText(Utf8(skipped.error)) << '\n';
+        err << "dovrel: left out a document: " << TerminalText(Utf8(skipped.naming())) << ": "
+            << TerminalText(Utf8(skipped.error)) << '\n';
     std::string software = "Dovrel " + options_.version;
     out << OpenFormatText(summary, software);
     if (!options_.report.empty())

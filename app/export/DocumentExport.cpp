@@ -14,6 +14,12 @@
 
 namespace dovrel {
 
+std::string SkippedDocument::naming() const {
+    return file + " record " + std::to_string(record) + ", reference " +
+           (reference.empty() ? std::string("(none)") : reference) + " (type " +
+           std::to_string(type) + ")";
+}
+
 namespace {
 
 // The files to walk: those holding a chosen type, each with its chosen types.

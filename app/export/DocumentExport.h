@@ -31,6 +31,10 @@ struct SkippedDocument {
     int type = 0;
     std::string reference; // UTF-8, as people read it
     std::string error;     // UTF-8
+
+    // Where it lies, as a message names it: "ISHP.FIX record 12, reference
+    // 4103 (type 20)".
+    std::string naming() const;
 };
 
 struct ExportSummary {

@@ -153,10 +153,9 @@ std::string BusinessName(const CompanyRecord& company) {
     return ReadingOrderText(title);
 }
 
-void Skip(OpenFormatSummary& summary, const std::string& file, int32_t record, int type,
-          const std::string& error) {
+void Skip(OpenFormatSummary& summary, SkippedDocument skipped) {
     if (summary.skipped.size() < ExportSummary::kMaxListed)
-        summary.skipped.push_back({file, record, type, error});
+        summary.skipped.push_back(std::move(skipped));
     ++summary.skippedCount;
 }
 
@@ -182,7 +181,8 @@ public:
                                      summary_.dataRecords(), summary_.headers + 1,
                                      phone == phones_.end() ? std::string() : phone->second);
         } catch (const FieldTooWide& e) {
-            Skip(summary_, file, document.record, document.type, e.what());
+            Skip(summary_, {file, document.record, document.type,
+                            ToUtf8(document.reference.reading).str(), e.what()});
             return;
         }
         ++summary_.headers;
@@ -346,8 +346,13 @@ OpenFormatSummary OpenFormatExport::run() {
             walk.setReadingOnly();
             for (DocumentWalk::Step step = walk.next(); step.kind != DocumentWalk::Step::Kind::End;
                  step = walk.next()) {
+                // A date that is no day of the calendar cannot be placed in
+                // the period the files cover, so the document is left out too.
                 if (step.kind == DocumentWalk::Step::Kind::Damaged)
-                    Skip(summary, file.name, step.record, step.type, step.error);
+                    Skip(summary, {file.name, step.record, step.type, step.reference, step.error});
+                else if (!step.document->dateValid)
+                    Skip(summary, {file.name, step.record, step.type, step.reference,
+                                   "its date is not a day of the calendar"});
                 else
                     data.take(*step.document, file.name);
                 if (progress_)
