@@ -1,8 +1,10 @@
 // The rules every command keeps, checked over every command that writes,
 // reads, prints or exits: a command added later joins these tables.
 
+#include "ChildFailure.h"
 #include "RunCli.h"
 #include "TestCompany.h"
+#include "app/cli/ExportCommand.h"
 #include "fixfiles/AccountsFile.h"
 #include "platform/Controls.h"
 
@@ -10,12 +12,18 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
+#include <set>
+#include <sstream>
 
 namespace dovrel {
 namespace {
@@ -65,6 +73,9 @@ TEST_F(CommandRulesTest, WhatIsWrittenIsANewRegularFileOfDovrelsOwn) {
         },
         [&](const std::string& to) {
             return std::vector<std::string>{"pictures", "--db", db(), "export", to};
+        },
+        [&](const std::string& to) {
+            return std::vector<std::string>{"export", co.string(), "--output", to};
         }};
     ASSERT_EQ(mkfifo(at("fifo").c_str(), 0600), 0);
     fs::create_directories(at("folder"));
@@ -99,6 +110,63 @@ TEST_F(CommandRulesTest, WhatIsWrittenIsANewRegularFileOfDovrelsOwn) {
     fs::create_directories(at("typed"));
     EXPECT_EQ(RunCli({"pictures", "init"}).code, 0);
     EXPECT_TRUE(fs::exists(at("typed/Dovrel.def")));
+}
+
+// A stream whose first write is the moment Ctrl-C is pressed.
+class CtrlC : public std::streambuf {
+protected:
+    int overflow(int c) override {
+        raise(SIGINT);
+        return c;
+    }
+    std::streamsize xsputn(const char*, std::streamsize count) override {
+        raise(SIGINT);
+        return count;
+    }
+};
+
+// An export that does not end well leaves the file it was to replace as it
+// was, and nothing of its own beside it.
+TEST_F(CommandRulesTest, AnInterruptedOrFailedExportLeavesTheOldFile) {
+    fs::create_directories(at("out"));
+    std::string target = at("out/old.jsonl");
+    std::ofstream(target) << "old";
+    ExportCliOptions options;
+    options.compDir = co.string();
+    options.output = target;
+    // Ctrl-C on the way: the process ends by the signal, saying so.
+    std::string err = at("err");
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(open(err.c_str(), O_WRONLY | O_CREAT, 0600), 2);
+        CtrlC press;
+        std::ostream progress(&press);
+        ExportCommand command(options);
+        command.setProgress(&progress);
+        command.run(std::cout, std::cerr);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+    EXPECT_THAT(test::ReadAll(err), HasSubstr("interrupted; the export was not written"));
+    // A full disk (a file size limit here): the system's reason, and no change.
+    std::string failure = test::FailureInChild(
+        [] {
+            rlimit limit{256, 256};
+            signal(SIGXFSZ, SIG_IGN);
+            return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        },
+        [&] {
+            std::ostringstream none;
+            ExportCommand(options).run(none, none);
+        });
+    EXPECT_THAT(failure, HasSubstr("File too large; the export was not written"));
+    EXPECT_EQ(test::ReadAll(target), "old");
+    std::vector<std::string> left;
+    for (const auto& file : fs::directory_iterator(at("out")))
+        left.push_back(file.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"old.jsonl"});
 }
 
 TEST_F(CommandRulesTest, ThePictureDatabaseIsNeverEmptiedByAccident) {

@@ -36,6 +36,7 @@ public:
 
 private:
     ExportOptions exportOptions() const;
+    ExportSummary exportToFile(DocumentExport& exporter, const Path& compDir) const;
     void report(const ExportSummary& summary, std::ostream& err) const;
 
     ExportCliOptions options_;
