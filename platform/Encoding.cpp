@@ -14,16 +14,22 @@ namespace {
 // byte the converter leaves undefined is the code point of its own number.
 struct Cp1255Table {
     std::array<UChar32, 256> toUnicode{};
+    std::array<bool, 256> defined{};
 
     Cp1255Table() {
         UErrorCode status = U_ZERO_ERROR;
         UConverter* conv = ucnv_open("windows-1255", &status);
-        for (int b = 0; b < 256; ++b)
+        for (int b = 0; b < 256; ++b) {
             toUnicode[static_cast<size_t>(b)] = b;
+            defined[static_cast<size_t>(b)] = b < 0x80;
+        }
         for (int b = 0x80; b < 256 && U_SUCCESS(status) && conv != nullptr; ++b) {
             UChar32 c = Convert(conv, static_cast<char>(b));
             if (c >= 0)
                 toUnicode[static_cast<size_t>(b)] = c;
+            // ICU gives the C1 control of the same number for some bytes
+            // the code page leaves undefined (0x9C to 0x9F).
+            defined[static_cast<size_t>(b)] = c >= 0xA0;
         }
         if (conv != nullptr)
             ucnv_close(conv);
@@ -86,6 +92,17 @@ Utf8 ToUtf8(std::string_view cp1255) {
             out.push_back(ch);
         else
             AppendUtf8(out, table.toUnicode[b]);
+    }
+    return Utf8(std::move(out));
+}
+
+Utf8 ToUtf8Defined(std::string_view cp1255) {
+    const Cp1255Table& table = Table();
+    std::string out;
+    out.reserve(cp1255.size() * 2);
+    for (char ch : cp1255) {
+        auto b = static_cast<unsigned char>(ch);
+        AppendUtf8(out, table.defined[b] ? table.toUnicode[b] : 0xFFFD);
     }
     return Utf8(std::move(out));
 }

@@ -40,6 +40,8 @@ ExportOptions ExportCommand::exportOptions() const {
     else if (options_.format != "jsonl")
         throw CommandError(kExitUsage, "The format is jsonl or csv, not " + options_.format);
     options.bom = options_.bom;
+    options.texts.guardFormulas = !options_.csvRaw;
+    options.texts.forTerminal = options_.output.empty() && options_.stdoutIsTerminal;
     return options;
 }
 

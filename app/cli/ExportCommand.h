@@ -17,6 +17,8 @@ struct ExportCliOptions {
     std::string format = "jsonl"; // "jsonl" or "csv"
     std::string output;           // a file; empty for standard output
     bool bom = true;
+    bool csvRaw = false;           // CSV texts untouched, without the formula guard
+    bool stdoutIsTerminal = false; // no control character may reach it
 };
 
 // `dovrel export`: every document of the chosen types of a company as JSON
