@@ -42,15 +42,15 @@ class CommandRulesTest : public ::testing::Test {
 protected:
     CommandRulesTest() {
         json hostile = {{"hex", kControls}};
-        json company = {
-            {"company", {{"name", hostile}, {"title", hostile}}},
-            {"accounts", {{{"key", "1001"}, {"phone", hostile}, {"details", hostile}}}},
-            {"documents",
-             {{{"type", 20},
-               {"customer", hostile},
-               {"reference", "7"},
-               {"remarks", {hostile}},
-               {"lines", {{{"key", hostile}, {"description", hostile}, {"price", 1}}}}}}}};
+        json company = {{"company", {{"name", hostile}, {"title", hostile}}},
+                        {"accounts", {{{"key", "1001"}, {"phone", hostile}, {"details", hostile}}}},
+                        {"documents",
+                         {{{"type", 20},
+                           {"customer", hostile},
+                           {"reference", "7"},
+                           {"remarks", {hostile}},
+                           {"lines", {{{"key", hostile}, {"description", hostile}, {"price", 1}}}}},
+                          {{"type", 20}, {"reference", {{"hex", "9C 2A 3F 3A 22"}}}}}}};
         sample::WriteCompany(company.dump(), co);
         fs::create_directories(root.path() / "db");
         EXPECT_EQ(RunCli({"pictures", "--db", db(), "init"}).code, 0);
@@ -225,31 +225,53 @@ TEST_F(CommandRulesTest, WhatIsReadIsARegularFileOfBoundedSize) {
     EXPECT_LT((after.ru_maxrss - before.ru_maxrss) * 1024L, 250'000'000L);
 }
 
+// Bytes of a command's output that are control characters: C0 (but those
+// allowed), DEL and C1 (C2 80 to C2 9F in UTF-8).
+std::string ControlsIn(const std::string& out, const std::string& allowed) {
+    std::string found;
+    for (size_t i = 0; i < out.size(); ++i) {
+        auto c = static_cast<unsigned char>(out[i]);
+        bool c1 = c == 0xC2 && i + 1 < out.size() && static_cast<unsigned char>(out[i + 1]) < 0xA0;
+        if (((c < 0x20 || c == 0x7F) && allowed.find(out[i]) == std::string::npos) || c1)
+            found += std::to_string(c) + " ";
+    }
+    return found;
+}
+
 // Every line-oriented output: no control reaches the terminal, and a name
 // cannot forge a line.
 TEST_F(CommandRulesTest, WhatIsPrintedHoldsNoControlCharacters) {
     EXPECT_EQ(RunCli({"settings", "set", "Title", "a\tb\x1b]0;x\x07"}).code, 0);
-    const std::vector<std::string> commands[] = {{"show", co.string()},
-                                                 {"account", co.string(), "1001"},
-                                                 {"companies", co.parent_path().string()},
-                                                 {"settings", "list"},
-                                                 {"pictures", "--db", db(), "list"},
-                                                 {"pictures", "--db", db(), "which", "A", "01"}};
+    const std::vector<std::string> commands[] = {
+        {"show", co.string()},
+        {"account", co.string(), "1001"},
+        {"companies", co.parent_path().string()},
+        {"settings", "list"},
+        {"pictures", "--db", db(), "list"},
+        {"pictures", "--db", db(), "which", "A", "01"},
+        {"print", co.string(), "--all", "--lang", "1", "--out", at("pages\x1b[2J")}};
     for (const auto& args : commands) {
         auto [code, out, err] = RunCli(args);
         EXPECT_EQ(code, 0) << args[0] << err;
-        for (size_t i = 0; i < out.size(); ++i) {
-            auto c = static_cast<unsigned char>(out[i]);
-            bool table = c == '\t' && (args[0] == "companies" || args.back() == "list");
-            EXPECT_TRUE(c >= 0x20 || c == '\n' || table) << args[0] << " byte " << int(c);
-            EXPECT_NE(c, 0x7F) << args[0];
-            EXPECT_FALSE(c == 0xC2 && i + 1 < out.size() &&
-                         static_cast<unsigned char>(out[i + 1]) < 0xA0)
-                << args[0];
-        }
+        bool table = args[0] == "companies" || args.back() == "list";
+        EXPECT_EQ(ControlsIn(out, table ? "\t\n" : "\n"), "") << args[0];
         if (args[0] == "companies") {
             EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
         }
+    }
+    // The pages' names hold no control, nor what a Windows share refuses.
+    std::set<std::string> pages;
+    for (const auto& page : fs::directory_iterator(at("pages\x1b[2J")))
+        pages.insert(page.path().filename().string());
+    EXPECT_EQ(pages, (std::set<std::string>{"20-7.htm", "20-_____.htm"}));
+    // What export writes to a terminal; and to a file, no C1 control.
+    for (const char* format : {"csv", "jsonl"}) {
+        auto [code, out, err] = test::RunCliOnTerminal({"export", co.string(), "--format", format});
+        EXPECT_EQ(code, 0) << err;
+        EXPECT_THAT(out, HasSubstr("\xEF\xBF\xBD")) << format;
+        EXPECT_EQ(ControlsIn(out, "\r\n"), "") << format;
+        auto toFile = RunCli({"export", co.string(), "--format", format});
+        EXPECT_EQ(ControlsIn(toFile.out, "\r\n\t\x1b\x7f"), "") << format;
     }
 }
 
@@ -265,6 +287,7 @@ TEST_F(CommandRulesTest, EveryCommandExitsWithTheSameCodes) {
         {{"show", co.string(), "--type", "abc"}, 2, "not a document type: abc"},
         {{"show", co.string(), "--type", "50"}, 2, "not a document type: 50"},
         {{"print", co.string(), "--today", "2023-02-31"}, 2, "2023-02-31"},
+        {{"print", co.string(), "--no-open", "--title", "Документ"}, 2, "code page 1255 lacks"},
         {{"pictures", "--db", db(), "add", "A", "B", "01", "f"}, 2, "Usage"},
         {{"pictures", "--db", db(), "import", "a.csv", "b.csv"}, 2, ""},
         {{"settings", "get"}, 2, ""},
@@ -305,7 +328,8 @@ TEST_F(CommandRulesTest, EveryCommandExitsWithTheSameCodes) {
         {{"--help"}, "Exit codes: 0 done, 1 failed, 2 usage"},
         {{"show", "--help"}, "20  Delivery Note  תעודת משלוח"},
         {{"pictures", "add", "--help"}, "add [OPTIONS] FROMKEY TOKEY [FROMCAT TOCAT] PICFILE"},
-        {{"pictures", "import", "--help"}, "import [OPTIONS] FILE\n"}};
+        {{"pictures", "import", "--help"}, "import [OPTIONS] FILE\n"},
+        {{"export", "--help"}, "(default: all 26 types)"}};
     for (const auto& [args, words] : helps)
         EXPECT_THAT(RunCli(args).out, HasSubstr(words)) << args[0];
     EXPECT_THAT(RunCli({"print", "--help"}).out, Not(HasSubstr("{false}")));
