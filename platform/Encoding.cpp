@@ -82,7 +82,9 @@ bool IsControl(UChar32 c) {
 
 } // namespace
 
-Utf8 ToUtf8(std::string_view cp1255) {
+namespace {
+
+Utf8 Converted(std::string_view cp1255, bool definedOnly) {
     const Cp1255Table& table = Table();
     std::string out;
     out.reserve(cp1255.size() * 2);
@@ -91,20 +93,19 @@ Utf8 ToUtf8(std::string_view cp1255) {
         if (b < 0x80)
             out.push_back(ch);
         else
-            AppendUtf8(out, table.toUnicode[b]);
+            AppendUtf8(out, definedOnly && !table.defined[b] ? 0xFFFD : table.toUnicode[b]);
     }
     return Utf8(std::move(out));
 }
 
+} // namespace
+
+Utf8 ToUtf8(std::string_view cp1255) {
+    return Converted(cp1255, false);
+}
+
 Utf8 ToUtf8Defined(std::string_view cp1255) {
-    const Cp1255Table& table = Table();
-    std::string out;
-    out.reserve(cp1255.size() * 2);
-    for (char ch : cp1255) {
-        auto b = static_cast<unsigned char>(ch);
-        AppendUtf8(out, table.defined[b] ? table.toUnicode[b] : 0xFFFD);
-    }
-    return Utf8(std::move(out));
+    return Converted(cp1255, true);
 }
 
 std::string ToTerminal(std::string_view cp1255) {

@@ -54,9 +54,10 @@ TEST(CsvTest, TextsThatStartAFormulaKeepAnApostropheAndNumbersStayNumbers) {
         {"remark1", {"'quoted", "''quoted"}},
         {"remark2", {"+1", "'+1"}},
         {"remark3", {"plain = text", "plain = text"}}};
-    json document = {{"type", 20},
-                     {"remarks", json::array()},
-                     {"lines", {{{"key", "=K"}, {"description", "-minus"}, {"price", -5}, {"quantity", 1}}}}};
+    json document = {
+        {"type", 20},
+        {"remarks", json::array()},
+        {"lines", {{{"key", "=K"}, {"description", "-minus"}, {"price", -5}, {"quantity", 1}}}}};
     for (const auto& [field, text] : texts) {
         if (field.starts_with("remark"))
             document["remarks"].push_back(text.first);
@@ -67,13 +68,13 @@ TEST(CsvTest, TextsThatStartAFormulaKeepAnApostropheAndNumbersStayNumbers) {
     test::TempDir out;
     std::string guarded = (out.path() / "guarded.csv").string();
     std::string raw = (out.path() / "raw.csv").string();
-    ASSERT_EQ(RunCli({"export", company.path().string(), "--format", "csv", "--output", guarded})
-                  .code,
-              0);
-    ASSERT_EQ(RunCli({"export", company.path().string(), "--format", "csv", "--csv-raw",
-                      "--output", raw})
-                  .code,
-              0);
+    ASSERT_EQ(
+        RunCli({"export", company.path().string(), "--format", "csv", "--output", guarded}).code,
+        0);
+    ASSERT_EQ(
+        RunCli({"export", company.path().string(), "--format", "csv", "--csv-raw", "--output", raw})
+            .code,
+        0);
     auto row = FirstRow(guarded);
     auto rawRow = FirstRow(raw);
     for (const auto& [field, text] : texts) {

@@ -24,6 +24,33 @@ struct CliResult {
     std::string err;
 };
 
+// Starts the program with the arguments and the standard streams of files;
+// 0 when it could not be started.
+inline pid_t Start(const std::string& program, const std::vector<std::string>& args,
+                   const posix_spawn_file_actions_t& files) {
+    std::vector<std::string> words{program};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, program.c_str(), &files, nullptr, argv.data(), environ) != 0)
+        return 0;
+    return pid;
+}
+
+// The exit code of a started program: -2 when it had not ended in time (it
+// is killed then), -1 when a signal ended it.
+inline int ExitCode(pid_t pid, bool ended, int status) {
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return -2;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // A program with these arguments and standard input, in this process's
 // environment. A program still running after timeoutSeconds is killed.
 // Standard output goes to stdoutPath when one is given (it is not read back).
@@ -40,29 +67,16 @@ inline CliResult RunProgram(const std::string& program, const std::vector<std::s
     posix_spawn_file_actions_addopen(&files, 0, in.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT, 0600);
     posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT, 0600);
-    std::vector<std::string> words{program};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
     CliResult result;
-    pid_t pid = 0;
     int status = 0;
-    if (posix_spawnp(&pid, program.c_str(), &files, nullptr, argv.data(), environ) == 0) {
+    if (pid_t pid = Start(program, args, files)) {
         pid_t done = 0;
         for (int waited = 0; (done = waitpid(pid, &status, WNOHANG)) == 0; ++waited) {
             if (waited == timeoutSeconds * 100)
                 break;
             usleep(10'000);
         }
-        if (done == 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            result.code = -2;
-        } else if (WIFEXITED(status)) {
-            result.code = WEXITSTATUS(status);
-        }
+        result.code = ExitCode(pid, done != 0, status);
     }
     posix_spawn_file_actions_destroy(&files);
     result.out = stdoutPath.empty() ? ReadAll(out) : "";
@@ -93,14 +107,7 @@ inline CliResult RunCliOnTerminal(const std::vector<std::string>& args) {
     posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&files, slave, 1);
     posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT, 0600);
-    std::vector<std::string> words{DOVREL_CLI};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, DOVREL_CLI, &files, nullptr, argv.data(), environ) == 0) {
+    if (pid_t pid = Start(DOVREL_CLI, args, files)) {
         int status = 0;
         bool ended = false;
         for (int rounds = 0; rounds < 6000; ++rounds) {
@@ -116,13 +123,7 @@ inline CliResult RunCliOnTerminal(const std::vector<std::string>& args) {
                 break; // ended, and nothing more to read
             ended = waitpid(pid, &status, WNOHANG) == pid;
         }
-        if (!ended) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            result.code = -2;
-        } else if (WIFEXITED(status)) {
-            result.code = WEXITSTATUS(status);
-        }
+        result.code = ExitCode(pid, ended, status);
     }
     posix_spawn_file_actions_destroy(&files);
     close(slave);

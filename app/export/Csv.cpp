@@ -20,17 +20,19 @@ std::string CsvUnguarded(std::string_view cell) {
     return std::string(cell);
 }
 
-std::string CsvCell(std::string_view text, bool guard) {
-    std::string cell = guard && CsvNeedsGuard(text) ? "'" : "";
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
-        return cell += text;
-    cell.insert(0, 1, '"');
+void AppendCsvCell(std::string& out, std::string_view text, bool guard) {
+    bool quoted = text.find_first_of(",\"\r\n") != std::string_view::npos;
+    if (quoted)
+        out += '"';
+    if (guard && CsvNeedsGuard(text))
+        out += '\'';
     for (char c : text) {
         if (c == '"')
-            cell += '"';
-        cell += c;
+            out += '"';
+        out += c;
     }
-    return cell += '"';
+    if (quoted)
+        out += '"';
 }
 
 std::string CsvLine(const std::vector<std::string>& cells, bool guard) {
@@ -38,7 +40,7 @@ std::string CsvLine(const std::vector<std::string>& cells, bool guard) {
     for (size_t i = 0; i < cells.size(); ++i) {
         if (i > 0)
             line += ',';
-        line += CsvCell(cells[i], guard);
+        AppendCsvCell(line, cells[i], guard);
     }
     return line + "\r\n";
 }

@@ -15,9 +15,10 @@ bool CsvNeedsGuard(std::string_view text);
 // The text of a cell as it was before the guard (the apostrophe taken off).
 std::string CsvUnguarded(std::string_view cell);
 
-// One CSV cell: quoted when it holds a comma, a quote, CR or LF (quotes
-// inside doubled), with the guard first when asked for and needed.
-std::string CsvCell(std::string_view text, bool guard);
+// One CSV cell, added where out ends: quoted when it holds a comma, a quote,
+// CR or LF (quotes inside doubled), with the guard first when asked for and
+// needed.
+void AppendCsvCell(std::string& out, std::string_view text, bool guard);
 
 // One CSV record: the cells joined by commas, ended by CR LF.
 std::string CsvLine(const std::vector<std::string>& cells, bool guard = false);

@@ -326,9 +326,9 @@ void ExportWriter::appendCsvDocument(const Document& d, std::string& out) {
     bool guard = rules_.guardFormulas;
     Integer(out, d.type);
     out += ',';
-    out += CsvCell(titles_[d.type], false);
+    AppendCsvCell(out, titles_[d.type], false);
     out += ',';
-    out += CsvCell(fileName(d), false);
+    AppendCsvCell(out, fileName(d), false);
     out += ',';
     Integer(out, d.record);
     out += ',';
