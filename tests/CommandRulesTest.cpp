@@ -266,13 +266,18 @@ TEST_F(CommandRulesTest, WhatIsPrintedHoldsNoControlCharacters) {
     EXPECT_EQ(pages, (std::set<std::string>{"20-7.htm", "20-_____.htm"}));
     // What export writes to a terminal; and to a file, no C1 control.
     for (const char* format : {"csv", "jsonl"}) {
-        auto [code, out, err] = test::RunCliOnTerminal({"export", co.string(), "--format", format});
-        EXPECT_EQ(code, 0) << err;
-        EXPECT_THAT(out, HasSubstr("\xEF\xBF\xBD")) << format;
-        EXPECT_EQ(ControlsIn(out, "\r\n"), "") << format;
+        ExportCliOptions options;
+        options.compDir = co.string();
+        options.format = format;
+        options.stdoutIsTerminal = true;
+        std::ostringstream out, err;
+        EXPECT_EQ(ExportCommand(options).run(out, err), 0) << err.str();
+        EXPECT_THAT(out.str(), HasSubstr("\xEF\xBF\xBD")) << format;
+        EXPECT_EQ(ControlsIn(out.str(), "\r\n"), "") << format;
         auto toFile = RunCli({"export", co.string(), "--format", format});
         EXPECT_EQ(ControlsIn(toFile.out, "\r\n\t\x1b\x7f"), "") << format;
     }
+    EXPECT_EQ(ControlsIn(RunCli({"show", co.string(), "--json"}).out, "\n"), "");
 }
 
 // The exit codes: 0 done, 1 failed, 2 usage, 3 nothing found; the message
