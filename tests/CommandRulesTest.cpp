@@ -153,7 +153,7 @@ TEST_F(CommandRulesTest, ThePictureDatabaseIsNeverEmptiedByAccident) {
         args.insert(args.begin(), {"pictures", "--db", db()});
         return RunCli(args);
     };
-    ASSERT_EQ(pictures({"add", "C", "D", "01", "02", "p.jpg"}).code, 0);
+    ASSERT_EQ(pictures({"add", "=C", "=D", "@1", "@2", "'p.jpg"}).code, 0);
     std::string before = pictures({"list", "--json"}).out;
     EXPECT_THAT(pictures({"init"}).err, HasSubstr("holds 2 ranges"));
     std::ofstream(at("empty.csv")) << "FromItemKey,ToItemKey,FromCatCode,ToCatCode,PicFile\n";
@@ -165,9 +165,14 @@ TEST_F(CommandRulesTest, ThePictureDatabaseIsNeverEmptiedByAccident) {
     many.close();
     EXPECT_THAT(pictures({"import", at("many.csv")}).err, HasSubstr("32767"));
     EXPECT_EQ(pictures({"list", "--json"}).out, before);
-    // Export and import give the same ranges, empty codes included; a heading
-    // with a byte-order mark and its columns in another order is taken by name.
+    // Export and import give the same ranges, empty codes included, and texts
+    // a spreadsheet would take for formulas with an apostrophe before them
+    // (not with --csv-raw); a heading with a byte-order mark and its columns
+    // in another order is taken by name.
+    ASSERT_EQ(pictures({"export", "--csv-raw", csv}).code, 0);
+    EXPECT_THAT(test::ReadAll(csv), HasSubstr("\n=C,=D,@1,@2,'p.jpg\r\n"));
     ASSERT_EQ(pictures({"export", csv}).code, 0);
+    EXPECT_THAT(test::ReadAll(csv), HasSubstr("\n'=C,'=D,'@1,'@2,''p.jpg\r\n"));
     EXPECT_EQ(pictures({"import", csv}).code, 0);
     EXPECT_EQ(pictures({"list", "--json"}).out, before);
     std::ofstream(csv) << "\xEF\xBB\xBFPicFile,ToItemKey,FromItemKey,ToCatCode,FromCatCode\r\n"

@@ -1,7 +1,6 @@
-// The CSV files of `dovrel export` and `dovrel pictures export` as Python's
-// csv module reads them: a text a spreadsheet would take for a formula keeps
-// a leading apostrophe, numbers stay numbers, and `pictures import` gives
-// back the very texts that were exported.
+// The CSV of `dovrel export` as Python's csv module reads it: a text a
+// spreadsheet would take for a formula keeps a leading apostrophe (not with
+// --csv-raw), and numbers stay numbers.
 
 #include "RunCli.h"
 #include "TestCompany.h"
@@ -35,7 +34,7 @@ const std::pair<size_t, std::string> kTexts[] = {
     {8, "\tA"},    {10, "'quoted"}, {11, "+1"},
     {12, "a = b"}, {22, "=K"}};
 
-TEST(CsvTest, TextsThatStartAFormulaKeepAnApostropheAndComeBackWithoutIt) {
+TEST(CsvTest, TextsThatStartAFormulaKeepAnApostropheAndNumbersStayNumbers) {
     json document = {{"customer", "=HYPERLINK(\"http://x.y\",\"z\")"},
                      {"reference", "-12"},
                      {"account", "@A1"},
@@ -59,24 +58,6 @@ TEST(CsvTest, TextsThatStartAFormulaKeepAnApostropheAndComeBackWithoutIt) {
         EXPECT_EQ(rows[1][3], "2"); // numbers stay numbers, negative ones too
         EXPECT_EQ(rows[1][32], "-5.0");
     }
-
-    test::TempDir db;
-    test::ScopedEnv config{"XDG_CONFIG_HOME", (db.path() / "config").string()};
-    auto pictures = [&](std::vector<std::string> args) {
-        args.insert(args.begin(), {"pictures", "--db", db.str()});
-        return RunCli(args);
-    };
-    ASSERT_EQ(pictures({"init"}).code, 0);
-    ASSERT_EQ(pictures({"add", "=A", "=Z", "@1", "@2", "'p.jpg"}).code, 0);
-    std::string before = pictures({"list", "--json"}).out;
-    ASSERT_EQ(pictures({"export", csv}).code, 0);
-    EXPECT_EQ(ReadByPython(csv).at(1),
-              (std::vector<std::string>{"'=A", "'=Z", "'@1", "'@2", "''p.jpg"}));
-    ASSERT_EQ(pictures({"import", csv}).code, 0);
-    EXPECT_EQ(pictures({"list", "--json"}).out, before);
-    ASSERT_EQ(pictures({"export", "--csv-raw", csv}).code, 0);
-    EXPECT_EQ(ReadByPython(csv).at(1),
-              (std::vector<std::string>{"=A", "=Z", "@1", "@2", "'p.jpg"}));
 }
 
 } // namespace
