@@ -14,16 +14,22 @@ namespace {
 // byte the converter leaves undefined is the code point of its own number.
 struct Cp1255Table {
     std::array<UChar32, 256> toUnicode{};
+    std::array<bool, 256> defined{};
 
     Cp1255Table() {
         UErrorCode status = U_ZERO_ERROR;
         UConverter* conv = ucnv_open("windows-1255", &status);
-        for (int b = 0; b < 256; ++b)
+        for (int b = 0; b < 256; ++b) {
             toUnicode[static_cast<size_t>(b)] = b;
+            defined[static_cast<size_t>(b)] = b < 0x80;
+        }
         for (int b = 0x80; b < 256 && U_SUCCESS(status) && conv != nullptr; ++b) {
             UChar32 c = Convert(conv, static_cast<char>(b));
             if (c >= 0)
                 toUnicode[static_cast<size_t>(b)] = c;
+            // ICU gives the C1 control of the same number for some bytes
+            // the code page leaves undefined (0x9C to 0x9F).
+            defined[static_cast<size_t>(b)] = c >= 0xA0;
         }
         if (conv != nullptr)
             ucnv_close(conv);
@@ -76,7 +82,9 @@ bool IsControl(UChar32 c) {
 
 } // namespace
 
-Utf8 ToUtf8(std::string_view cp1255) {
+namespace {
+
+Utf8 Converted(std::string_view cp1255, bool definedOnly) {
     const Cp1255Table& table = Table();
     std::string out;
     out.reserve(cp1255.size() * 2);
@@ -85,9 +93,19 @@ Utf8 ToUtf8(std::string_view cp1255) {
         if (b < 0x80)
             out.push_back(ch);
         else
-            AppendUtf8(out, table.toUnicode[b]);
+            AppendUtf8(out, definedOnly && !table.defined[b] ? 0xFFFD : table.toUnicode[b]);
     }
     return Utf8(std::move(out));
+}
+
+} // namespace
+
+Utf8 ToUtf8(std::string_view cp1255) {
+    return Converted(cp1255, false);
+}
+
+Utf8 ToUtf8Defined(std::string_view cp1255) {
+    return Converted(cp1255, true);
 }
 
 std::string ToTerminal(std::string_view cp1255) {

@@ -44,6 +44,11 @@ private:
 // (0x81 -> U+0081), which no defined byte uses. FromUtf8 undoes it exactly.
 Utf8 ToUtf8(std::string_view cp1255);
 
+// Code page 1255 bytes to UTF-8 for other programs (JSON, CSV), which have
+// no way back: as ToUtf8, but a byte the code page leaves undefined becomes
+// U+FFFD rather than the C1 control or Latin letter of its number.
+Utf8 ToUtf8Defined(std::string_view cp1255);
+
 // UTF-8 to code page 1255. A character the code page cannot hold, or a
 // malformed UTF-8 sequence, becomes "?".
 std::string FromUtf8(const Utf8& utf8);

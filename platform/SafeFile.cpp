@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <streambuf>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -78,28 +79,90 @@ void CheckWriteTarget(const Path& path, const std::string& what) {
 }
 
 void WriteFileAtomically(const Path& path, std::string_view bytes, const std::string& what) {
-    CheckWriteTarget(path, what);
-    std::string doing = "write " + what;
-    std::string temp = FolderOf(path) + "/.dovrel-XXXXXX";
-    int fd = ::mkstemp(temp.data()); // mode 0600
-    if (fd < 0)
-        FailErrno(doing, path);
-    try {
-        WriteAll(fd, bytes, doing, path);
-        if (::fsync(fd) != 0)
-            FailErrno(doing, path);
-        int closed = ::close(fd);
-        fd = -1;
-        if (closed != 0)
-            FailErrno(doing, path);
-        if (::rename(temp.c_str(), path.c_str()) != 0)
-            FailErrno(doing, path);
-    } catch (...) {
-        if (fd >= 0)
-            ::close(fd);
-        ::unlink(temp.c_str());
-        throw;
+    AtomicFile file(path, what);
+    file.write(bytes);
+    file.commit();
+}
+
+// Hands every piece the stream is given straight to the file: the export
+// already writes in large blocks.
+class AtomicFile::Buffer : public std::streambuf {
+public:
+    explicit Buffer(AtomicFile& file) : file_(file) {}
+
+protected:
+    std::streamsize xsputn(const char* bytes, std::streamsize count) override {
+        file_.write(std::string_view(bytes, static_cast<size_t>(count)));
+        return count;
     }
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::not_eof(c);
+        char byte = traits_type::to_char_type(c);
+        file_.write(std::string_view(&byte, 1));
+        return c;
+    }
+
+private:
+    AtomicFile& file_;
+};
+
+AtomicFile::AtomicFile(const Path& target, const std::string& what)
+    : target_(target), doing_("write " + what) {
+    CheckWriteTarget(target, what);
+    partial_ = FolderOf(target) + "/.dovrel-XXXXXX";
+    fd_ = ::mkstemp(partial_.data()); // mode 0600
+    if (fd_ < 0)
+        FailErrno(doing_, target_);
+    buffer_ = std::make_unique<Buffer>(*this);
+    stream_ = std::make_unique<std::ostream>(buffer_.get());
+    // The Error the buffer throws leaves the stream with its reason.
+    stream_->exceptions(std::ios::badbit);
+}
+
+AtomicFile::~AtomicFile() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    if (!committed_)
+        ::unlink(partial_.c_str());
+}
+
+void AtomicFile::write(std::string_view bytes) {
+    if (fd_ < 0)
+        Fail(doing_, target_, "the file is already closed");
+    WriteAll(fd_, bytes, doing_, target_);
+    size_ += bytes.size();
+}
+
+void AtomicFile::writeAt(uint64_t offset, std::string_view bytes) {
+    if (fd_ < 0)
+        Fail(doing_, target_, "the file is already closed");
+    if (offset > size_ || bytes.size() > size_ - offset)
+        Fail(doing_, target_, "a piece would go past the end written so far");
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
+                             static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            FailErrno(doing_, target_);
+        done += static_cast<size_t>(n);
+    }
+}
+
+void AtomicFile::commit() {
+    if (fd_ < 0)
+        Fail(doing_, target_, "the file is already closed");
+    if (::fsync(fd_) != 0)
+        FailErrno(doing_, target_);
+    int closed = ::close(fd_);
+    fd_ = -1;
+    if (closed != 0)
+        FailErrno(doing_, target_);
+    if (::rename(partial_.c_str(), target_.c_str()) != 0)
+        FailErrno(doing_, target_);
+    committed_ = true;
 }
 
 void CheckReadSource(const Path& path, size_t limit, const std::string& what) {

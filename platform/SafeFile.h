@@ -3,6 +3,9 @@
 #include "platform/Path.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -26,6 +29,44 @@ void CheckWriteTarget(const Path& path, const std::string& what);
 // to the disk and renames it over the target, after CheckWriteTarget. A reader
 // sees the old file or the whole new one; a failure leaves the old one.
 void WriteFileAtomically(const Path& path, std::string_view bytes, const std::string& what);
+
+// The same rule for output written in pieces, too large to hold at once: the
+// pieces go to a new file (mode 0600) beside the target, which replaces the
+// target only at commit(). Until then the target is as it was, and a file
+// dropped without commit() removes its new file again. Every failure is an
+// Error with the system's reason, from write(), the stream or commit().
+class AtomicFile {
+public:
+    AtomicFile(const Path& target, const std::string& what); // after CheckWriteTarget
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    void write(std::string_view bytes);
+    // Writes over bytes already written, at offset (a header completed once
+    // the rest is known); bytes past the end written so far are an Error.
+    void writeAt(uint64_t offset, std::string_view bytes);
+    // The bytes written so far.
+    uint64_t size() const { return size_; }
+    // A stream onto write(): a failure to write throws its Error from the
+    // stream's own call.
+    std::ostream& stream() { return *stream_; }
+    // Flushes the new file to the disk and renames it over the target.
+    void commit();
+    // The new file's name, for a signal handler that must remove it.
+    const std::string& partialPath() const { return partial_; }
+
+private:
+    class Buffer;
+    Path target_;
+    std::string doing_;
+    std::string partial_;
+    int fd_ = -1;
+    uint64_t size_ = 0;
+    bool committed_ = false;
+    std::unique_ptr<Buffer> buffer_;
+    std::unique_ptr<std::ostream> stream_;
+};
 
 // Refuses to read anything but a regular file (a link to one is followed) and
 // a file larger than limit, without waiting on a pipe or a device.

@@ -1,8 +1,10 @@
 // The rules every command keeps, checked over every command that writes,
 // reads, prints or exits: a command added later joins these tables.
 
+#include "ChildFailure.h"
 #include "RunCli.h"
 #include "TestCompany.h"
+#include "app/cli/ExportCommand.h"
 #include "fixfiles/AccountsFile.h"
 #include "platform/Controls.h"
 
@@ -10,12 +12,16 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 
 namespace dovrel {
 namespace {
@@ -69,6 +75,9 @@ TEST_F(CommandRulesTest, WhatIsWrittenIsANewRegularFileOfDovrelsOwn) {
         [&](const std::string& to) {
             return std::vector<std::string>{"open-format", co.string(), "--vat-id", "123456782",
                                             "--out",       root.str(),  "--report", to};
+        },
+        [&](const std::string& to) {
+            return std::vector<std::string>{"export", co.string(), "--output", to};
         }};
     ASSERT_EQ(mkfifo(at("fifo").c_str(), 0600), 0);
     fs::create_directories(at("folder"));
@@ -105,13 +114,50 @@ TEST_F(CommandRulesTest, WhatIsWrittenIsANewRegularFileOfDovrelsOwn) {
     EXPECT_TRUE(fs::exists(at("typed/Dovrel.def")));
 }
 
+// A stream whose first write is the moment Ctrl-C is pressed.
+struct CtrlC : std::streambuf {
+    int overflow(int c) override { return raise(SIGINT), c; }
+};
+
+// An export that does not end well (Ctrl-C; a full disk, here a file size
+// limit) leaves the file it was to replace and nothing of its own beside it.
+TEST_F(CommandRulesTest, AnInterruptedOrFailedExportLeavesTheOldFile) {
+    fs::create_directories(at("out"));
+    std::string target = at("out/old.jsonl"), err = at("err");
+    std::ofstream(target) << "old";
+    ExportCliOptions options;
+    options.compDir = co.string();
+    options.output = target;
+    auto exporting = [&](std::ostream* progress) {
+        ExportCommand command(options);
+        command.setProgress(progress);
+        std::ostringstream none;
+        command.run(none, none);
+    };
+    CtrlC press;
+    std::ostream progress(&press);
+    test::FailureInChild([&] { return dup2(open(err.c_str(), O_WRONLY | O_CREAT, 0600), 2) == 2; },
+                         [&] { exporting(&progress); });
+    EXPECT_THAT(test::ReadAll(err), HasSubstr("interrupted; the export was not written"));
+    rlimit limit{256, 256};
+    std::string failure = test::FailureInChild(
+        [&] {
+            signal(SIGXFSZ, SIG_IGN);
+            return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        },
+        [&] { exporting(nullptr); });
+    EXPECT_THAT(failure, HasSubstr("File too large; the export was not written"));
+    EXPECT_EQ(test::ReadAll(target), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(at("out")), fs::directory_iterator()), 1);
+}
+
 TEST_F(CommandRulesTest, ThePictureDatabaseIsNeverEmptiedByAccident) {
     std::string csv = at("ranges.csv");
     auto pictures = [&](std::vector<std::string> args) {
         args.insert(args.begin(), {"pictures", "--db", db()});
         return RunCli(args);
     };
-    ASSERT_EQ(pictures({"add", "C", "D", "01", "02", "p.jpg"}).code, 0);
+    ASSERT_EQ(pictures({"add", "=C", "=D", "@1", "@2", "'p.jpg"}).code, 0);
     std::string before = pictures({"list", "--json"}).out;
     EXPECT_THAT(pictures({"init"}).err, HasSubstr("holds 2 ranges"));
     std::ofstream(at("empty.csv")) << "FromItemKey,ToItemKey,FromCatCode,ToCatCode,PicFile\n";
@@ -123,9 +169,14 @@ TEST_F(CommandRulesTest, ThePictureDatabaseIsNeverEmptiedByAccident) {
     many.close();
     EXPECT_THAT(pictures({"import", at("many.csv")}).err, HasSubstr("32767"));
     EXPECT_EQ(pictures({"list", "--json"}).out, before);
-    // Export and import give the same ranges, empty codes included; a heading
-    // with a byte-order mark and its columns in another order is taken by name.
+    // Export and import give the same ranges, empty codes included, and texts
+    // a spreadsheet would take for formulas with an apostrophe before them
+    // (not with --csv-raw); a heading with a byte-order mark and its columns
+    // in another order is taken by name.
+    ASSERT_EQ(pictures({"export", "--csv-raw", csv}).code, 0);
+    EXPECT_THAT(test::ReadAll(csv), HasSubstr("\n=C,=D,@1,@2,'p.jpg\r\n"));
     ASSERT_EQ(pictures({"export", csv}).code, 0);
+    EXPECT_THAT(test::ReadAll(csv), HasSubstr("\n'=C,'=D,'@1,'@2,''p.jpg\r\n"));
     EXPECT_EQ(pictures({"import", csv}).code, 0);
     EXPECT_EQ(pictures({"list", "--json"}).out, before);
     std::ofstream(csv) << "\xEF\xBB\xBFPicFile,ToItemKey,FromItemKey,ToCatCode,FromCatCode\r\n"
@@ -161,6 +212,19 @@ TEST_F(CommandRulesTest, WhatIsReadIsARegularFileOfBoundedSize) {
     EXPECT_LT((after.ru_maxrss - before.ru_maxrss) * 1024L, 250'000'000L);
 }
 
+// Bytes of a command's output that are control characters: C0 (but those
+// allowed), DEL and C1 (C2 80 to C2 9F in UTF-8).
+std::string ControlsIn(const std::string& out, const std::string& allowed) {
+    std::string found;
+    for (size_t i = 0; i < out.size(); ++i) {
+        auto c = static_cast<unsigned char>(out[i]);
+        bool c1 = c == 0xC2 && i + 1 < out.size() && static_cast<unsigned char>(out[i + 1]) < 0xA0;
+        if (((c < 0x20 || c == 0x7F) && allowed.find(out[i]) == std::string::npos) || c1)
+            found += std::to_string(c) + " ";
+    }
+    return found;
+}
+
 // Every line-oriented output: no control reaches the terminal, and a name
 // cannot forge a line.
 TEST_F(CommandRulesTest, WhatIsPrintedHoldsNoControlCharacters) {
@@ -172,23 +236,31 @@ TEST_F(CommandRulesTest, WhatIsPrintedHoldsNoControlCharacters) {
         {"settings", "list"},
         {"pictures", "--db", db(), "list"},
         {"pictures", "--db", db(), "which", "A", "01"},
-        {"open-format", co.string(), "--vat-id", "123456782", "--out", root.str()}};
+        {"open-format", co.string(), "--vat-id", "123456782", "--out", root.str()},
+        {"print", co.string(), "--all", "--lang", "1", "--out", at("pages\x1b[2J")}};
     for (const auto& args : commands) {
         auto [code, out, err] = RunCli(args);
         EXPECT_EQ(code, 0) << args[0] << err;
-        for (size_t i = 0; i < out.size(); ++i) {
-            auto c = static_cast<unsigned char>(out[i]);
-            bool table = c == '\t' && (args[0] == "companies" || args.back() == "list");
-            EXPECT_TRUE(c >= 0x20 || c == '\n' || table) << args[0] << " byte " << int(c);
-            EXPECT_NE(c, 0x7F) << args[0];
-            EXPECT_FALSE(c == 0xC2 && i + 1 < out.size() &&
-                         static_cast<unsigned char>(out[i + 1]) < 0xA0)
-                << args[0];
-        }
+        bool table = args[0] == "companies" || args.back() == "list";
+        EXPECT_EQ(ControlsIn(out, table ? "\t\n" : "\n"), "") << args[0];
         if (args[0] == "companies") {
             EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
         }
     }
+    // What export writes to a terminal; and to a file, no C1 control.
+    for (const char* format : {"csv", "jsonl"}) {
+        ExportCliOptions options;
+        options.compDir = co.string();
+        options.format = format;
+        options.stdoutIsTerminal = true;
+        std::ostringstream out, err;
+        EXPECT_EQ(ExportCommand(options).run(out, err), 0) << err.str();
+        EXPECT_THAT(out.str(), HasSubstr("\xEF\xBF\xBD")) << format;
+        EXPECT_EQ(ControlsIn(out.str(), "\r\n"), "") << format;
+        auto toFile = RunCli({"export", co.string(), "--format", format});
+        EXPECT_EQ(ControlsIn(toFile.out, "\r\n\t\x1b\x7f"), "") << format;
+    }
+    EXPECT_EQ(ControlsIn(RunCli({"show", co.string(), "--json"}).out, "\n"), "");
 }
 
 // The exit codes: 0 done, 1 failed, 2 usage, 3 nothing found; the message
@@ -215,6 +287,7 @@ TEST_F(CommandRulesTest, EveryCommandExitsWithTheSameCodes) {
         {{"show", co.string(), "--type", "abc"}, 2, "not a document type: abc"},
         {{"show", co.string(), "--type", "50"}, 2, "not a document type: 50"},
         {{"print", co.string(), "--today", "2023-02-31"}, 2, "2023-02-31"},
+        {{"print", co.string(), "--no-open", "--title", "Документ"}, 2, "code page 1255 lacks"},
         {{"pictures", "--db", db(), "add", "A", "B", "01", "f"}, 2, "Usage"},
         {{"pictures", "--db", db(), "import", "a.csv", "b.csv"}, 2, ""},
         {{"settings", "get"}, 2, ""},
@@ -267,7 +340,8 @@ TEST_F(CommandRulesTest, EveryCommandExitsWithTheSameCodes) {
         {{"--help"}, "Exit codes: 0 done, 1 failed, 2 usage"},
         {{"show", "--help"}, "20  Delivery Note  תעודת משלוח"},
         {{"pictures", "add", "--help"}, "add [OPTIONS] FROMKEY TOKEY [FROMCAT TOCAT] PICFILE"},
-        {{"pictures", "import", "--help"}, "import [OPTIONS] FILE\n"}};
+        {{"pictures", "import", "--help"}, "import [OPTIONS] FILE\n"},
+        {{"export", "--help"}, "(default: all 26 types)"}};
     for (const auto& [args, words] : helps)
         EXPECT_THAT(RunCli(args).out, HasSubstr(words)) << args[0];
     EXPECT_THAT(RunCli({"print", "--help"}).out, Not(HasSubstr("{false}")));

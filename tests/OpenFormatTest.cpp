@@ -4,7 +4,7 @@
 
 #include "RunCli.h"
 #include "app/export/StoredZip.h"
-#include "platform/AtomicFile.h"
+#include "platform/SafeFile.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -84,6 +84,12 @@ TEST_F(PrintCommandTest, SeveralPagesGoIntoAFolderNamedByReference) {
     EXPECT_NE(result.err.find("4 pages written"), std::string::npos);
     EXPECT_NE(ReadAll(folder / "20-8.htm").find("<TD colspan='3' align='left' class=TD1>E</TD>"),
               std::string::npos);
+    // A count of one writes into the folder too, made when missing.
+    fs::path one = temp.path() / "one";
+    result = RunCli(
+        {"print", company.path().string(), "--count", "1", "--out", one.string(), "--no-open"});
+    ASSERT_EQ(result.code, 0) << result.err;
+    EXPECT_EQ(filesIn(one), std::set<std::string>{"20-7_1.htm"});
 }
 
 TEST_F(PrintCommandTest, BadRequestsAreToldPlainly) {
@@ -104,6 +110,7 @@ TEST_F(PrintCommandTest, BadRequestsAreToldPlainly) {
     EXPECT_EQ(PrintCommand::PageName(20, " a/b c "), "20-a_b c");
     EXPECT_EQ(PrintCommand::PageName(1, ".\x01אב"), "1-__אב");
     EXPECT_EQ(PrintCommand::PageName(7, "   "), "7-document");
+    EXPECT_EQ(PrintCommand::PageName(20, "a*b?c:\xC2\x9C<>|\"\\d"), "20-a_b_c_______d");
     EXPECT_EQ(PrintCommand::ParseDay("2024-02-29").day, 29);
     EXPECT_THROW(PrintCommand::ParseDay("2024-2-29"), Error);
 }

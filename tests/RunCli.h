@@ -23,11 +23,12 @@ struct CliResult {
     std::string err;
 };
 
-// The command with these arguments and standard input, in this process's
-// environment. A command still running after timeoutSeconds is killed.
+// A program with these arguments and standard input, in this process's
+// environment. A program still running after timeoutSeconds is killed.
 // Standard output goes to stdoutPath when one is given (it is not read back).
-inline CliResult RunCli(const std::vector<std::string>& args, const std::string& input = "",
-                        int timeoutSeconds = 60, const std::string& stdoutPath = "") {
+inline CliResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                            const std::string& input = "", int timeoutSeconds = 60,
+                            const std::string& stdoutPath = "") {
     TempDir dir;
     std::string in = (dir.path() / "in").string(),
                 out = stdoutPath.empty() ? (dir.path() / "out").string() : stdoutPath,
@@ -38,7 +39,7 @@ inline CliResult RunCli(const std::vector<std::string>& args, const std::string&
     posix_spawn_file_actions_addopen(&files, 0, in.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT, 0600);
     posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT, 0600);
-    std::vector<std::string> words{DOVREL_CLI};
+    std::vector<std::string> words{program};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& word : words)
@@ -47,7 +48,7 @@ inline CliResult RunCli(const std::vector<std::string>& args, const std::string&
     CliResult result;
     pid_t pid = 0;
     int status = 0;
-    if (posix_spawn(&pid, DOVREL_CLI, &files, nullptr, argv.data(), environ) == 0) {
+    if (posix_spawnp(&pid, program.c_str(), &files, nullptr, argv.data(), environ) == 0) {
         pid_t done = 0;
         for (int waited = 0; (done = waitpid(pid, &status, WNOHANG)) == 0; ++waited) {
             if (waited == timeoutSeconds * 100)
@@ -66,6 +67,12 @@ inline CliResult RunCli(const std::vector<std::string>& args, const std::string&
     result.out = stdoutPath.empty() ? ReadAll(out) : "";
     result.err = ReadAll(err);
     return result;
+}
+
+// The built `dovrel` command.
+inline CliResult RunCli(const std::vector<std::string>& args, const std::string& input = "",
+                        int timeoutSeconds = 60, const std::string& stdoutPath = "") {
+    return RunProgram(DOVREL_CLI, args, input, timeoutSeconds, stdoutPath);
 }
 
 } // namespace dovrel::test

@@ -1,6 +1,7 @@
 #include "app/cli/ChromiumPdf.h"
 
 #include "platform/Error.h"
+#include "platform/SafeFile.h"
 
 #include <cctype>
 #include <cerrno>
@@ -8,8 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <system_error>
 #include <thread>
@@ -45,20 +44,16 @@ std::string FileUrl(const std::string& path) {
     return url;
 }
 
+// The most a page or a PDF made of it may take.
+constexpr size_t kMaxFileBytes = size_t{512} * 1024 * 1024;
+
 // The page asks for A4 paper: Chromium's own default is US Letter.
-void AskForA4(const std::string& page) {
-    std::string text;
-    {
-        std::ifstream in(page, std::ios::binary);
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+void AskForA4(const Path& page) {
+    std::string text = ReadWholeFile(page, kMaxFileBytes, "the page for Chromium");
     const std::string style = "<style>@page { size: A4; }</style>";
     size_t head = text.find("<HEAD>");
     text.insert(head == std::string::npos ? 0 : head + 6, style);
-    std::ofstream out(page, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out.flush())
-        throw Error("Cannot prepare the page for Chromium: " + Path(page).shown().str());
+    WriteFileAtomically(page, text, "the page for Chromium");
 }
 
 std::string MakeRoot() {
@@ -69,21 +64,11 @@ std::string MakeRoot() {
     return pattern;
 }
 
-// The PDF in its place: renamed when on the same file system, else copied
-// beside it under a temporary name and then renamed, so it is never partial.
+// The PDF in its place by the one rule for every file written: Chromium's
+// folder is often on another file system, so the bytes are copied.
 void MoveInPlace(const std::string& from, const Path& to) {
-    std::error_code ec;
-    fs::rename(from, to.native(), ec);
-    if (!ec)
-        return;
-    std::string part = to.native() + ".part";
-    fs::copy_file(from, part, fs::copy_options::overwrite_existing, ec);
-    if (!ec)
-        fs::rename(part, to.native(), ec);
-    if (ec) {
-        fs::remove(part);
-        throw Error("Cannot write " + to.shown().str() + ": " + ec.message());
-    }
+    WriteFileAtomically(to, ReadWholeFile(Path(from), kMaxFileBytes, "the PDF Chromium made"),
+                        "the PDF");
 }
 
 } // namespace
@@ -121,7 +106,7 @@ Path ChromiumPdf::pagePath() {
 void ChromiumPdf::print(const Path& page, const Path& pdf) {
     while (running_.size() >= maxRunning_)
         reap(true);
-    AskForA4(page.native());
+    AskForA4(page);
     std::string folder = fs::path(page.native()).parent_path().string();
     std::vector<std::string> words = {program_,
                                       "--headless",
@@ -144,8 +129,8 @@ void ChromiumPdf::print(const Path& page, const Path& pdf) {
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 1, (folder + "/chromium.log").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    // Chromium's own messages say nothing the failure below does not.
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&files, 1, 2);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);

@@ -26,10 +26,14 @@ void AddExport(CLI::App& app, Runner& run) {
                         "The file to write (default: standard output)");
     command->add_flag_callback(
         "--no-bom", [options] { options->bom = false; }, "CSV without the UTF-8 byte-order mark");
+    command->add_flag("--csv-raw", options->csvRaw,
+                      "CSV texts as they are, without the apostrophe that keeps a spreadsheet "
+                      "from taking a text beginning with = + - @ for a formula");
     command->callback([options, allTypes, &run] {
         if (*allTypes)
             options->types.clear();
         run = [options] {
+            options->stdoutIsTerminal = isatty(STDOUT_FILENO) != 0;
             ExportCommand exporter(*options);
             if (isatty(STDERR_FILENO))
                 exporter.setProgress(&std::cerr);

@@ -2,12 +2,13 @@
 
 #include "app/cli/CompanyDir.h"
 #include "app/cli/ExitCode.h"
+#include "app/cli/Interruption.h"
 #include "platform/Error.h"
+#include "platform/SafeFile.h"
 #include "platform/TerminalText.h"
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <ostream>
 
 namespace dovrel {
@@ -42,6 +43,8 @@ ExportOptions ExportCommand::exportOptions() const {
     else if (options_.format != "jsonl")
         throw CommandError(kExitUsage, "The format is jsonl or csv, not " + options_.format);
     options.bom = options_.bom;
+    options.texts.guardFormulas = !options_.csvRaw;
+    options.texts.forTerminal = options_.output.empty() && options_.stdoutIsTerminal;
     return options;
 }
 
@@ -58,18 +61,8 @@ int ExportCommand::run(std::ostream& out, std::ostream& err) {
                 *progress_ << "\rexport: " << percent << '%' << std::flush;
             shown = percent;
         });
-    ExportSummary summary;
-    if (options_.output.empty()) {
-        summary = exporter.run(compDir, out);
-    } else {
-        std::ofstream file(options_.output, std::ios::binary | std::ios::trunc);
-        if (!file)
-            throw Error("Cannot write " + Path(options_.output).shown().str());
-        summary = exporter.run(compDir, file);
-        file.close();
-        if (!file)
-            throw Error("Cannot write " + Path(options_.output).shown().str());
-    }
+    ExportSummary summary =
+        options_.output.empty() ? exporter.run(compDir, out) : exportToFile(exporter, compDir);
     if (progress_)
         *progress_ << "\r            \r" << std::flush;
     report(summary, err);
@@ -84,6 +77,27 @@ int ExportCommand::run(std::ostream& out, std::ostream& err) {
     // Left out: damaged documents, and document files of a chosen type.
     bool leftOut = summary.skippedCount > 0 || !summary.missingFiles.empty();
     return leftOut ? kExitSkipped : kExitDone;
+}
+
+// The file is written beside its target and put in its place only when the
+// whole export is there; a failure or an interruption leaves the old file.
+ExportSummary ExportCommand::exportToFile(DocumentExport& exporter, const Path& compDir) const {
+    Path target(options_.output);
+    const std::string notWritten = "the export was not written";
+    try {
+        AtomicFile file(target, "the export");
+        RemoveOnInterrupt interrupt(file.partialPath(), std::string(progress_ ? "\n" : "") +
+                                                            "dovrel: interrupted; " + notWritten +
+                                                            " and " + TerminalText(target.shown()) +
+                                                            " is unchanged\n");
+        ExportSummary summary = exporter.run(compDir, file.stream());
+        interrupt.finish([&file] { file.commit(); });
+        return summary;
+    } catch (const CommandError& e) {
+        throw CommandError(e.code(), std::string(e.what()) + "; " + notWritten);
+    } catch (const Error& e) {
+        throw Error(std::string(e.what()) + "; " + notWritten);
+    }
 }
 
 void ExportCommand::report(const ExportSummary& summary, std::ostream& err) const {

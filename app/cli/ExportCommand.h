@@ -17,6 +17,8 @@ struct ExportCliOptions {
     std::string format = "jsonl"; // "jsonl" or "csv"
     std::string output;           // a file; empty for standard output
     bool bom = true;
+    bool csvRaw = false;           // CSV texts untouched, without the formula guard
+    bool stdoutIsTerminal = false; // no control character may reach it
 };
 
 // `dovrel export`: every document of the chosen types of a company as JSON
@@ -38,6 +40,7 @@ public:
 
 private:
     ExportOptions exportOptions() const;
+    ExportSummary exportToFile(DocumentExport& exporter, const Path& compDir) const;
     void report(const ExportSummary& summary, std::ostream& err) const;
 
     ExportCliOptions options_;

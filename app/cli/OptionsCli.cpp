@@ -45,9 +45,9 @@ std::string TypeToCode(std::string& text) {
     return "not a document type: " + text + " (see --help for the codes, names and titles)";
 }
 
-std::string TypeList() {
-    std::string list = "Document type: a code, its English name or its Hebrew title (default 20)."
-                       " The types:";
+std::string TypeList(const std::string& byDefault) {
+    std::string list = "Document type: a code, its English name or its Hebrew title (" + byDefault +
+                       "). The types:";
     for (const DocTypeRow& row : DocTypeRows())
         list += "\n  " + std::to_string(row.code) + "  " + row.englishTitle + "  " +
                 ToUtf8(row.hebrewTitle).str();
@@ -57,13 +57,14 @@ std::string TypeList() {
 } // namespace
 
 void AddTypeOption(CLI::App& command, int16_t& type) {
-    command.add_option("--type", type, TypeList())
+    command.add_option("--type", type, TypeList("default 20"))
         ->type_name("TYPE")
         ->transform(CLI::Validator(TypeToCode, "", "document type"));
 }
 
 void AddTypesOption(CLI::App& command, std::vector<int16_t>& types) {
-    command.add_option("--type", types, TypeList())
+    std::string every = "default: all " + std::to_string(DocTypeRows().size()) + " types";
+    command.add_option("--type", types, TypeList(every))
         ->type_name("TYPE")
         ->take_all()
         ->transform(CLI::Validator(TypeToCode, "", "document type"));

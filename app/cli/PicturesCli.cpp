@@ -51,10 +51,11 @@ void AddPictures(CLI::App& app, Runner& run) {
         ->option_text("ITEMKEY CATCODE")
         ->expected(2)
         ->required();
-    pictures->add_subcommand("export", "Write the ranges to a CSV file")
-        ->add_option("FILE", options->args, "The CSV file")
-        ->expected(1)
-        ->required();
+    CLI::App* exporting = pictures->add_subcommand("export", "Write the ranges to a CSV file");
+    exporting->add_option("FILE", options->args, "The CSV file")->expected(1)->required();
+    exporting->add_flag("--csv-raw", options->csvRaw,
+                        "Texts as they are, without the apostrophe that keeps a spreadsheet "
+                        "from taking a text beginning with = + - @ for a formula");
     CLI::App* import =
         pictures->add_subcommand("import", "Replace every range with those of a CSV file");
     import->add_option("FILE", options->args, "The CSV file, with or without its heading")

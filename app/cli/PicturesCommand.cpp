@@ -1,6 +1,7 @@
 #include "app/cli/PicturesCommand.h"
 
 #include "app/cli/ExitCode.h"
+#include "app/export/Csv.h"
 #include "app/session/StateJson.h"
 #include "pictures/PictureLookup.h"
 #include "platform/Encoding.h"
@@ -14,7 +15,6 @@
 #include <algorithm>
 #include <charconv>
 #include <ostream>
-#include <sstream>
 #include <utility>
 
 namespace dovrel {
@@ -84,15 +84,6 @@ std::vector<size_t> TakeColumns(std::vector<std::vector<std::string>>& records,
                     " columns, not the five picture fields; nothing was changed");
     records.erase(records.begin());
     return columns;
-}
-
-std::string CsvField(const std::string& utf8) {
-    if (utf8.find_first_of(",\"\r\n") == std::string::npos)
-        return utf8;
-    std::string quoted = "\"";
-    for (char c : utf8)
-        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + '"';
 }
 
 // The records of a CSV text: fields separated by commas, quoted with '"' when
@@ -270,15 +261,15 @@ int PicturesCommand::which(const PictureDb& db, std::ostream& out, std::ostream&
 
 int PicturesCommand::exportTo(const PictureDb& db, std::ostream& out) const {
     needArgs(1, "export FILE.csv");
-    std::ostringstream csv;
-    csv << "FromItemKey,ToItemKey,FromCatCode,ToCatCode,PicFile\r\n";
+    std::string csv = CsvLine(std::vector<std::string>(std::begin(kFields), std::end(kFields)));
     for (const PictureRange& range : db.rangesById()) {
-        for (size_t i = 0; i < 5; ++i)
-            csv << (i ? "," : "") << CsvField(ToUtf8((range.*kMembers[i]).value_or("")).str());
-        csv << "\r\n";
+        std::vector<std::string> cells;
+        for (const auto member : kMembers)
+            cells.push_back(ToUtf8((range.*member).value_or("")).str());
+        csv += CsvLine(cells, !options_.csvRaw);
     }
-    WriteFileAtomically(Path(options_.args[0]), csv.str(), "the picture ranges");
-    out << "Wrote the picture ranges to " << options_.args[0] << '\n';
+    WriteFileAtomically(Path(options_.args[0]), csv, "the picture ranges");
+    out << "Wrote the picture ranges to " << TerminalText(ValidUtf8(options_.args[0])) << '\n';
     return 0;
 }
 
@@ -304,7 +295,7 @@ int PicturesCommand::importFrom(const PictureDb& db, std::ostream& out) const {
                         std::to_string(records[i].size()) + " fields, not 5; nothing was changed");
         std::vector<std::string> cells;
         for (size_t column : columns)
-            cells.push_back(records[i][column]);
+            cells.push_back(CsvUnguarded(records[i][column]));
         ranges.push_back(RangeOfRecord(cells));
     }
     db.replaceAll(ranges);

@@ -15,6 +15,7 @@ struct PicturesOptions {
     std::string action;            // init, list, add, delete, which, export or import
     std::vector<std::string> args; // the action's own arguments, UTF-8
     bool json = false;             // list as JSON
+    bool csvRaw = false;           // export: texts without the formula guard
     bool force = false; // init: replace a database with ranges or a file that is not one;
                         // import: a file without ranges empties the database
 };
@@ -23,7 +24,9 @@ struct PicturesOptions {
 // `list` prints them in the settings form's order, `add` appends one, `delete`
 // removes one by its RangeID, `which` tells the picture a document line would
 // get, `export` and `import` move them to and from a CSV file (an import
-// replaces every range in one transaction, under the settings form's rules),
+// replaces every range in one transaction, under the settings form's rules;
+// the apostrophe an export puts before a text a spreadsheet would take for a
+// formula is taken off again),
 // and `init` makes an empty database. Output is UTF-8.
 class PicturesCommand {
 public:

@@ -1,6 +1,9 @@
 #include "app/cli/ExportCommand.h"
 #include "app/cli/PrintCommand.h"
 #include "app/cli/Subcommands.h"
+#include "platform/Encoding.h"
+#include "platform/Path.h"
+#include "platform/TerminalText.h"
 
 #include <iostream>
 #include <limits>
@@ -46,7 +49,15 @@ void AddPageChoices(CLI::App& print, PrintOptions& options) {
     print.add_option("--rules", options.rules, "Table rules: all, none, rows or cols")
         ->type_name("RULES")
         ->transform(Words({{"all", "0"}, {"none", "1"}, {"rows", "2"}, {"cols", "3"}}, "rule"));
-    print.add_option("--title", options.title, "The page's title instead of the type's");
+    print.add_option("--title", options.title, "The page's title instead of the type's")
+        ->check(CLI::Validator(
+            [](std::string& title) {
+                if (HeldByCp1255(Utf8(title)))
+                    return std::string();
+                return "the title \"" + TerminalText(ValidUtf8(title)) +
+                       "\" holds characters that code page 1255 lacks; the page cannot show it";
+            },
+            "", "title"));
 }
 
 } // namespace
@@ -60,10 +71,11 @@ void AddPrint(CLI::App& app, Runner& run) {
     AddTypeOption(*print, options->type);
     print->add_option("--start", options->start, "First record to look at (default 2)")
         ->check(CLI::Range(1, std::numeric_limits<int32_t>::max()));
-    print
-        ->add_option("--count", options->count,
-                     "Documents to print from the first one found (default 1)")
-        ->check(CLI::Range(1, std::numeric_limits<int32_t>::max()));
+    CLI::Option* count =
+        print
+            ->add_option("--count", options->count,
+                         "Documents to print from the first one found, into the --out folder")
+            ->check(CLI::Range(1, std::numeric_limits<int32_t>::max()));
     print->add_flag("--all", options->all, "Every document of the type from the first one found");
     print
         ->add_option("--lang", options->lang,
@@ -79,7 +91,8 @@ void AddPrint(CLI::App& app, Runner& run) {
         "--no-open", [options] { options->open = false; }, "Do not open the page in the browser");
     AddPageChoices(*print, *options);
     AddTodayOption(*print, *today, "Today's date on the page");
-    print->callback([options, today, &run] {
+    print->callback([options, today, count, &run] {
+        options->countGiven = count->count() > 0;
         run = [options, today] {
             if (!today->empty())
                 options->today = PrintCommand::ParseDay(*today);
@@ -88,7 +101,7 @@ void AddPrint(CLI::App& app, Runner& run) {
             SqliteSettingsStore settings;
             XdgOpenBrowser browser;
             RecordingBrowser none;
-            bool open = options->open && options->count == 1 && !options->all;
+            bool open = options->open && !options->intoFolder();
             ModuleState state;
             PrintCommand command(*options, settings, open ? static_cast<Browser&>(browser) : none,
                                  state);

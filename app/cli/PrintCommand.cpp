@@ -85,11 +85,18 @@ CivilDate PrintCommand::ParseDay(const std::string& text) {
 }
 
 std::string PrintCommand::PageName(int type, const std::string& reference) {
-    std::string name(Trim(reference));
-    for (char& c : name) {
+    std::string_view trimmed = Trim(reference);
+    std::string name;
+    for (size_t i = 0; i < trimmed.size(); ++i) {
+        char c = trimmed[i];
         auto byte = static_cast<unsigned char>(c);
-        if (c == '/' || byte < 0x20 || byte == 0x7F)
-            c = '_';
+        // A C1 control is two bytes in UTF-8, C2 80 to C2 9F.
+        bool c1 = byte == 0xC2 && i + 1 < trimmed.size() &&
+                  static_cast<unsigned char>(trimmed[i + 1]) < 0xA0;
+        i += c1 ? 1 : 0;
+        bool refused = byte < 0x20 || byte == 0x7F || c1 ||
+                       std::string_view("/\\*?:<>|\"").find(c) != std::string_view::npos;
+        name += refused ? '_' : c;
     }
     if (!name.empty() && name[0] == '.')
         name[0] = '_';
@@ -126,7 +133,7 @@ int PrintCommand::run(std::ostream& out, std::ostream& err) {
                                              std::max(1u, std::thread::hardware_concurrency()));
     }
 
-    bool several = options_.all || options_.count > 1;
+    bool several = options_.intoFolder();
     std::error_code ec;
     if (several && options_.out.empty())
         throw Error("Several pages need --out with a folder to write them in");
@@ -189,7 +196,7 @@ int PrintCommand::printOne(Card& card, std::ostream& out, std::ostream& err) {
         if (!made.failures.empty())
             return kExitFailed;
     }
-    out << path.shown().str() << '\n';
+    out << TerminalText(path.shown()) << '\n';
     if (options_.open)
         browser_.Open(path);
     return kExitDone;
@@ -241,7 +248,7 @@ int PrintCommand::printRun(Card& card, std::ostream& out, std::ostream& err) {
                 card.showDocument(std::move(*step.document));
                 writeOne(card, path);
                 if (!pdf_)
-                    out << path.shown().str() << '\n' << std::flush;
+                    out << TerminalText(path.shown()) << '\n' << std::flush;
                 ++written;
             } catch (const std::exception& e) {
                 failure = e.what();
@@ -262,7 +269,7 @@ int PrintCommand::printRun(Card& card, std::ostream& out, std::ostream& err) {
     if (pdf_) {
         ChromiumPdf::Outcome made = pdf_->finish();
         for (const Path& path : made.made)
-            out << path.shown().str() << '\n';
+            out << TerminalText(path.shown()) << '\n';
         for (const std::string& failure : made.failures)
             err << "dovrel: " << TerminalText(Utf8(failure)) << '\n';
         skipped += static_cast<int32_t>(made.failures.size());

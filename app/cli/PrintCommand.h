@@ -23,6 +23,7 @@ struct PrintOptions {
     int16_t type = 20;           // document type code
     int32_t start = 2;           // first record to look at
     int32_t count = 1;           // documents to print, from the first found on
+    bool countGiven = false;     // --count was given: its pages go into the --out folder
     bool all = false;            // every document from the first found on
     std::optional<int32_t> lang; // 0 Hebrew, 1 English, 2 Hebrew without amounts
     std::string fromDate;        // DD/MM/YYYY: documents dated on or after it
@@ -34,6 +35,10 @@ struct PrintOptions {
     std::optional<bool> drawings, lineDiscount, details, totalFc, foreignNames;
     std::optional<int32_t> rules;     // 0 all, 1 none, 2 rows, 3 cols
     std::optional<std::string> title; // UTF-8
+
+    // --count and --all write into the folder --out names, even one page;
+    // without --out, a count of one is the one page of the print file.
+    bool intoFolder() const { return all || count > 1 || (countGiven && !out.empty()); }
 };
 
 // `dovrel print`: the print button from the command line. The control
@@ -57,8 +62,9 @@ public:
     // "YYYY-MM-DD", a day of the calendar; an error for anything else.
     static CivilDate ParseDay(const std::string& text);
     // The file name of a document's page, "TYPE-REFERENCE" (UTF-8): the
-    // reference trimmed and kept readable, only "/", control characters and a
-    // leading dot replaced by "_"; "TYPE-document" for an empty reference.
+    // reference trimmed and kept readable, only control characters, a leading
+    // dot and what a Windows share or a USB stick refuses in a name (/ \ * ? :
+    // < > | ") replaced by "_"; "TYPE-document" for an empty reference.
     static std::string PageName(int type, const std::string& reference);
 
 private:

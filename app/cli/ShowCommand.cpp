@@ -166,7 +166,12 @@ int ShowCommand::printWhole(Card& card, const Path& compDir, std::ostream& out, 
 // categories of their items.
 void ShowCommand::printJson(Document document, const Path& compDir, std::ostream& out) const {
     ItemCategories(compDir).apply(document);
-    out << ExportRecord::Json(document).dump(2) << '\n';
+    // JSON escapes every control character but DEL, which may reach a
+    // terminal here: escaped too, it is the same text.
+    std::string text = ExportRecord::Json(document).dump(2);
+    for (size_t at = 0; (at = text.find('\x7F', at)) != std::string::npos;)
+        text.replace(at, 1, "\\u007f");
+    out << text << '\n';
 }
 
 void ShowCommand::printDocument(const Card& card, std::ostream& out) const {

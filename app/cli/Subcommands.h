@@ -25,7 +25,7 @@ void AddOpenFormat(CLI::App& app, Runner& run);
 // --type: a document type's code, English name or Hebrew title; the help
 // lists them all, and anything else is a usage error.
 void AddTypeOption(CLI::App& command, int16_t& type);
-// --type given any number of times.
+// --type given any number of times; none given is every type.
 void AddTypesOption(CLI::App& command, std::vector<int16_t>& types);
 // --today YYYY-MM-DD, a real day of the calendar.
 void AddTodayOption(CLI::App& command, std::string& today, const std::string& about);

@@ -21,6 +21,7 @@ struct ExportOptions {
     std::optional<Date> to;
     Format format = Format::JsonLines;
     bool bom = true; // CSV only: a byte-order mark, so that spreadsheets read UTF-8
+    ExportTexts texts;
 };
 
 // A document that could not be read, and why; or one written with a date
@@ -62,7 +63,8 @@ public:
     // Records walked so far and records of all the files to walk.
     using Progress = std::function<void(int64_t done, int64_t total)>;
 
-    explicit DocumentExport(ExportOptions options) : options_(std::move(options)) {}
+    explicit DocumentExport(ExportOptions options)
+        : options_(std::move(options)), writer_(options_.texts) {}
     void setProgress(Progress progress) { progress_ = std::move(progress); }
 
     ExportSummary run(const Path& compDir, std::ostream& out);

@@ -68,7 +68,7 @@ const char* const kLineColumns[] = {
 } // namespace
 
 std::string ExportRecord::Text(const std::string& cp1255) {
-    return ToUtf8(cp1255).str();
+    return ToUtf8Defined(cp1255).str();
 }
 
 double ExportRecord::Agorot(double amount) {

@@ -26,7 +26,8 @@ public:
     // that names no type.
     static std::string Title(uint8_t code);
 
-    // A text of the control (code page 1255) as UTF-8.
+    // A text of the control (code page 1255) as UTF-8, an undefined byte as
+    // U+FFFD.
     static std::string Text(const std::string& cp1255);
 
     // An amount Dovrel works out itself (the total before VAT, the VAT, the

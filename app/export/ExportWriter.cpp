@@ -1,8 +1,10 @@
 #include "app/export/ExportWriter.h"
 
+#include "app/export/Csv.h"
 #include "app/export/ExportRecord.h"
 #include "platform/Ascii.h"
 #include "platform/Encoding.h"
+#include "platform/TerminalText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -36,10 +38,13 @@ Form FormOf(std::string_view text) {
 // Each byte of code page 1255 as it stands inside a JSON string (quotes,
 // backslashes and the controls below U+0020 escaped as the JSON library
 // escapes them), and inside a CSV cell (quotes doubled; a cell with one is
-// quoted).
+// quoted); a byte the code page leaves undefined is U+FFFD. For a terminal,
+// DEL is escaped in JSON too, and every control is U+FFFD in CSV.
 struct ByteTables {
     std::array<Form, 256> json;
+    std::array<Form, 256> jsonTerminal;
     std::array<Form, 256> csv;
+    std::array<Form, 256> csvTerminal;
 };
 
 std::string JsonEscaped(unsigned char c) {
@@ -71,11 +76,13 @@ const ByteTables& Tables() {
         ByteTables t;
         for (size_t b = 0; b < 256; ++b) {
             const char c = static_cast<char>(b);
-            std::string u = ToUtf8(std::string_view(&c, 1)).str();
+            std::string u = ToUtf8Defined(std::string_view(&c, 1)).str();
             bool escaped = u.size() == 1 &&
                            (static_cast<unsigned char>(u[0]) < 0x20 || u[0] == '"' || u[0] == '\\');
             t.json[b] = FormOf(escaped ? JsonEscaped(static_cast<unsigned char>(u[0])) : u);
+            t.jsonTerminal[b] = c == 0x7F ? FormOf("\\u007f") : t.json[b];
             t.csv[b] = FormOf(c == '"' ? "\"\"" : u);
+            t.csvTerminal[b] = FormOf(c == '"' ? "\"\"" : TerminalText(Utf8(u)));
         }
         return t;
     }();
@@ -96,9 +103,9 @@ void Append(std::string& out, std::string_view cp1255, const std::array<Form, 25
 }
 
 // A code page 1255 text as a JSON string.
-void JsonText(std::string& out, std::string_view cp1255) {
+void JsonText(std::string& out, std::string_view cp1255, const std::array<Form, 256>& forms) {
     out += '"';
-    Append(out, cp1255, Tables().json);
+    Append(out, cp1255, forms);
     out += '"';
 }
 
@@ -120,29 +127,27 @@ void JsonUtf8(std::string& out, std::string_view utf8) {
 }
 
 // A code page 1255 text as a CSV cell, quoted when it holds a comma, a
-// quote, CR or LF (which the conversion keeps as they are).
-void CsvText(std::string& out, std::string_view cp1255) {
+// quote, CR or LF (which the conversion keeps as they are), after the
+// apostrophe that keeps a spreadsheet from taking it for a formula.
+void CsvText(std::string& out, std::string_view cp1255, const std::array<Form, 256>& forms,
+             bool guard) {
     bool quoted = cp1255.find_first_of(",\"\r\n") != std::string_view::npos;
     if (quoted)
         out += '"';
-    Append(out, cp1255, Tables().csv);
+    if (guard && CsvNeedsGuard(cp1255))
+        out += '\'';
+    Append(out, cp1255, forms);
     if (quoted)
         out += '"';
 }
 
-void CsvUtf8(std::string& out, std::string_view utf8) {
-    bool quoted = utf8.find_first_of(",\"\r\n") != std::string_view::npos;
-    if (!quoted) {
-        out += utf8;
-        return;
-    }
-    out += '"';
-    for (char c : utf8) {
-        out += c;
-        if (c == '"')
-            out += '"';
-    }
-    out += '"';
+// The forms of the bytes under the rules.
+const std::array<Form, 256>& JsonForms(const ExportTexts& rules) {
+    return rules.forTerminal ? Tables().jsonTerminal : Tables().json;
+}
+
+const std::array<Form, 256>& CsvForms(const ExportTexts& rules) {
+    return rules.forTerminal ? Tables().csvTerminal : Tables().csv;
 }
 
 template <typename Int> void Integer(std::string& out, Int value) {
@@ -171,7 +176,7 @@ std::pair<const std::string*, const std::string*> CurrencyOf(const Document& doc
 
 } // namespace
 
-ExportWriter::ExportWriter() : numbers_(kNumberTexts) {
+ExportWriter::ExportWriter(ExportTexts rules) : rules_(rules), numbers_(kNumberTexts) {
     for (size_t code = 0; code < titles_.size(); ++code)
         titles_[code] = ExportRecord::Title(static_cast<uint8_t>(code));
 }
@@ -214,6 +219,7 @@ const std::string& ExportWriter::fileName(const Document& document) {
 }
 
 void ExportWriter::appendJson(const Document& d, std::string& out) {
+    const auto& jsonForms = JsonForms(rules_);
     out += "{\"type\":";
     Integer(out, d.type);
     out += ",\"title\":";
@@ -223,7 +229,7 @@ void ExportWriter::appendJson(const Document& d, std::string& out) {
     out += ",\"record\":";
     Integer(out, d.record);
     out += ",\"reference\":";
-    JsonText(out, d.reference.reading);
+    JsonText(out, d.reference.reading, jsonForms);
     out += ",\"date\":";
     if (d.dateValid) {
         out += '"';
@@ -233,18 +239,18 @@ void ExportWriter::appendJson(const Document& d, std::string& out) {
         out += "null";
     }
     out += ",\"account\":";
-    JsonText(out, d.accountKey.reading);
+    JsonText(out, d.accountKey.reading, jsonForms);
     out += ",\"customer\":";
-    JsonText(out, d.customer.reading);
+    JsonText(out, d.customer.reading, jsonForms);
     out += ",\"address1\":";
-    JsonText(out, d.address1.reading);
+    JsonText(out, d.address1.reading, jsonForms);
     out += ",\"address2\":";
-    JsonText(out, d.address2.reading);
+    JsonText(out, d.address2.reading, jsonForms);
     out += ",\"remarks\":[";
     for (size_t i = 0; i < d.remarks.size(); ++i) {
         if (i > 0)
             out += ',';
-        JsonText(out, d.remarks[i].reading);
+        JsonText(out, d.remarks[i].reading, jsonForms);
     }
     out += "],\"warehouse\":";
     Integer(out, d.warehouse);
@@ -274,16 +280,17 @@ void ExportWriter::appendJson(const Document& d, std::string& out) {
 // A text-only line ("*") has only its number and description; its amounts
 // are null, as in ExportRecord.
 void ExportWriter::appendJsonLine(const Document& d, const Document::Line& line, std::string& out) {
+    const auto& jsonForms = JsonForms(rules_);
     out += "{\"line\":";
     Integer(out, line.lineNumber);
     out += ",\"key\":";
-    JsonText(out, line.itemKey.reading);
+    JsonText(out, line.itemKey.reading, jsonForms);
     out += ",\"category\":";
-    JsonText(out, Trim(line.categoryCode));
+    JsonText(out, Trim(line.categoryCode), jsonForms);
     out += ",\"description\":";
-    JsonText(out, line.description.reading);
+    JsonText(out, line.description.reading, jsonForms);
     out += ",\"details\":";
-    JsonText(out, line.details.reading);
+    JsonText(out, line.details.reading, jsonForms);
     if (line.textOnly) {
         out += ",\"quantity\":null,\"price\":null,\"currency\":null,\"discount\":null,"
                "\"total\":null}";
@@ -297,9 +304,9 @@ void ExportWriter::appendJsonLine(const Document& d, const Document::Line& line,
     out += ",\"currency\":{\"code\":";
     Integer(out, line.currency);
     out += ",\"name\":";
-    JsonText(out, *name);
+    JsonText(out, *name, jsonForms);
     out += ",\"printed\":";
-    JsonText(out, *printed);
+    JsonText(out, *printed, jsonForms);
     out += "},\"discount\":";
     number(out, line.discount, true);
     out += ",\"total\":";
@@ -321,22 +328,24 @@ void ExportWriter::appendCsv(const Document& d, std::string& out) {
 
 // The document's 21 cells, each followed by nothing: the caller adds the rest.
 void ExportWriter::appendCsvDocument(const Document& d, std::string& out) {
+    const auto& csvForms = CsvForms(rules_);
+    bool guard = rules_.guardFormulas;
     Integer(out, d.type);
     out += ',';
-    CsvUtf8(out, titles_[d.type]);
+    AppendCsvCell(out, titles_[d.type], false);
     out += ',';
-    CsvUtf8(out, fileName(d));
+    AppendCsvCell(out, fileName(d), false);
     out += ',';
     Integer(out, d.record);
     out += ',';
-    CsvText(out, d.reference.reading);
+    CsvText(out, d.reference.reading, csvForms, guard);
     out += ',';
     if (d.dateValid)
         IsoDate(out, d.date);
     for (const DocumentText* text : {&d.accountKey, &d.customer, &d.address1, &d.address2,
                                      &d.remarks[0], &d.remarks[1], &d.remarks[2]}) {
         out += ',';
-        CsvText(out, text->reading);
+        CsvText(out, text->reading, csvForms, guard);
     }
     out += ',';
     Integer(out, d.warehouse);
@@ -350,13 +359,15 @@ void ExportWriter::appendCsvDocument(const Document& d, std::string& out) {
 }
 
 void ExportWriter::appendCsvLine(const Document& d, const Document::Line& line, std::string& out) {
+    const auto& csvForms = CsvForms(rules_);
+    bool guard = rules_.guardFormulas;
     out += ',';
     Integer(out, line.lineNumber);
     for (std::string_view text :
          {std::string_view(line.itemKey.reading), Trim(line.categoryCode),
           std::string_view(line.description.reading), std::string_view(line.details.reading)}) {
         out += ',';
-        CsvText(out, text);
+        CsvText(out, text, csvForms, guard);
     }
     if (line.textOnly) {
         out += ",,,,,,,\r\n";
@@ -370,9 +381,9 @@ void ExportWriter::appendCsvLine(const Document& d, const Document::Line& line, 
     Integer(out, line.currency);
     auto [name, printed] = CurrencyOf(d, line);
     out += ',';
-    CsvText(out, *name);
+    CsvText(out, *name, csvForms, guard);
     out += ',';
-    CsvText(out, *printed);
+    CsvText(out, *printed, csvForms, guard);
     out += ',';
     number(out, line.discount, false);
     out += ',';

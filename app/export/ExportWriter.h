@@ -9,6 +9,16 @@
 
 namespace dovrel {
 
+// How texts go out.
+struct ExportTexts {
+    // A CSV text cell that a spreadsheet would take for a formula gets a
+    // leading apostrophe (CsvNeedsGuard); off, texts go out untouched.
+    bool guardFormulas = true;
+    // For a terminal: no control character goes out as it is (in CSV it
+    // becomes U+FFFD; in JSON DEL is escaped, as the others already are).
+    bool forTerminal = false;
+};
+
 // Writes ExportRecord's values straight into an output buffer, without the
 // JSON tree: a JSON Lines record, or the CSV rows of one document. The bytes
 // are those the tree's dump and ExportRecord's CSV cells give; the export
@@ -17,7 +27,7 @@ namespace dovrel {
 // (the type titles, the file's name) so that it is worked out once.
 class ExportWriter {
 public:
-    ExportWriter();
+    explicit ExportWriter(ExportTexts rules = {});
 
     void appendJson(const Document& document, std::string& out);
     // One row a line, or one row of the document's cells alone when it has
@@ -31,6 +41,7 @@ private:
     void appendCsvDocument(const Document& document, std::string& out);
     void appendCsvLine(const Document& document, const Document::Line& line, std::string& out);
 
+    ExportTexts rules_;
     std::array<std::string, 256> titles_; // UTF-8 title of each type code
     std::string lastFile_;                // the native path of the last document's file
     std::string lastFileName_;            // and its name, UTF-8

@@ -10,7 +10,6 @@
 #include "fixfiles/RecordFields.h"
 #include "fixfiles/RecordFile.h"
 #include "platform/Ascii.h"
-#include "platform/AtomicFile.h"
 #include "platform/Encoding.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"

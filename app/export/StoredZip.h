@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AtomicFile.h"
+#include "platform/SafeFile.h"
 
 #include <cstdint>
 #include <string>

@@ -24,7 +24,6 @@
 #include <QStatusBar>
 
 #include <filesystem>
-#include <fstream>
 
 namespace dovrel {
 
@@ -169,30 +168,18 @@ bool ViewerWindow::exportShownType(const QString& target) {
     options.types.set(document->type);
     options.format = ExportOptions::Format::Csv;
     Path company(std::filesystem::path(document->file.native()).parent_path().string());
-    // Written beside the target and moved over it only when complete, so a
-    // failed export never leaves half a file where the user looks for one.
-    QByteArray native = QFile::encodeName(target);
-    std::string partial = native.toStdString() + ".partial";
+    // Written by the one rule for files: beside the target and moved over it
+    // only when complete, never through a link nor over the system's files.
     try {
-        ExportSummary summary;
-        {
-            std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-            if (!out)
-                throw std::runtime_error("Cannot write " + partial);
-            summary = DocumentExport(options).run(company, out);
-            out.close();
-            if (!out)
-                throw std::runtime_error("Cannot write " + partial);
-        }
-        std::filesystem::rename(partial, native.toStdString());
+        AtomicFile file(Path(QFile::encodeName(target).toStdString()), "the export");
+        ExportSummary summary = DocumentExport(options).run(company, file.stream());
+        file.commit();
         QString text = Q("יוצאו %1 מסמכים אל %2").arg(summary.documents).arg(target);
         if (summary.skippedCount > 0)
             text += Q(" (%1 מסמכים פגומים דולגו)").arg(summary.skippedCount);
         say(text);
         return true;
     } catch (const std::exception& failure) {
-        std::error_code ignored;
-        std::filesystem::remove(partial, ignored);
         say(Q("הייצוא נכשל: %1").arg(ToQString(ErrorText(failure))));
         return false;
     }

@@ -356,7 +356,9 @@ TEST_F(ViewerWindowTest, ExportsTheShownTypeAsCsv) {
         EXPECT_TRUE(csv.contains(reference)) << reference;
     EXPECT_TRUE(window->statusText().contains(Q("יוצאו 5 מסמכים")))
         << window->statusText().toStdString();
-    EXPECT_FALSE(QFileInfo::exists(target + ".partial"));
+    // By the one rule for files: the accounting system's are never written.
+    EXPECT_FALSE(window->exportShownType(QString::fromStdString(temp.str() + "/ISHP.FIX")));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(temp.str() + "/ISHP.FIX")));
 }
 
 // The data file inside a one-entry stored archive (no zip64 at this size).
