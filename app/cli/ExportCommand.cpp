@@ -105,8 +105,8 @@ void ExportCommand::report(const ExportSummary& summary, std::ostream& err) cons
         err << "dovrel: the company has no " << TerminalText(Utf8(name))
             << ", so its documents are left out\n";
     for (const SkippedDocument& skipped : summary.skipped)
-        err << "dovrel: skipped a damaged document: " << TerminalText(Utf8(skipped.naming())) << ": "
-            << TerminalText(Utf8(skipped.error)) << '\n';
+        err << "dovrel: skipped a damaged document: " << TerminalText(Utf8(skipped.naming()))
+            << ": " << TerminalText(Utf8(skipped.error)) << '\n';
     if (summary.skippedCount > static_cast<int64_t>(summary.skipped.size()))
         err << "dovrel: and " << summary.skippedCount - static_cast<int64_t>(summary.skipped.size())
             << " more damaged documents\n";
