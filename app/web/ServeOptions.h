@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ struct ServeOptions {
     // The settings each page's control reads and saves; the user's store
     // when not given.
     std::function<std::unique_ptr<SettingsStore>()> settings;
+    // How a picture's whole file is read, on a file thread; nothing when it
+    // cannot be read. A plain read when not given.
+    std::function<std::optional<std::string>(const std::string& path)> readFile;
 };
 
 } // namespace dovrel

@@ -55,6 +55,14 @@ std::string CookieValue(std::string_view header, std::string_view name) {
     return {};
 }
 
+std::optional<std::string> ReadWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    if (!in.good() && !in.eof())
+        return std::nullopt;
+    return bytes;
+}
+
 } // namespace
 
 WebSite::WebSite(const ServeOptions& options, PrintStore& prints,
@@ -160,6 +168,13 @@ WebSite::Response WebSite::respond(const Request& request) const {
     return response;
 }
 
+bool WebSite::readsFiles(const Request& request) const {
+    std::string_view target = request.target();
+    std::string_view path = target.substr(0, target.find('?'));
+    return path != "/" && path != "/index.html" && path != "/viewer.css" && path != "/viewer.js" &&
+           !path.starts_with("/print/");
+}
+
 WebSite::Response WebSite::file(const Request& request, std::string_view path) const {
     if (path == "/" || path == "/index.html") {
         if (openSessions_() >= options_.maxSessions)
@@ -227,14 +242,14 @@ WebSite::Response WebSite::picture(const Request& request, const std::string& pa
     auto type = kPictureTypes.find(extension);
     if (type == kPictureTypes.end())
         return notFound();
-    std::ifstream in(real, std::ios::binary);
-    std::string bytes(std::istreambuf_iterator<char>(in), {});
-    if (!in.good() && !in.eof())
+    std::optional<std::string> bytes =
+        options_.readFile ? options_.readFile(real) : ReadWhole(real);
+    if (!bytes)
         return notFound();
     Response response(http::status::ok, request.version());
     secure(response.base());
     response.set(http::field::content_type, type->second);
-    response.body() = std::move(bytes);
+    response.body() = std::move(*bytes);
     response.keep_alive(request.keep_alive());
     response.prepare_payload();
     return response;
