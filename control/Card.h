@@ -107,6 +107,8 @@ public:
     // for is written at path. False, and nothing written, when no language
     // is chosen.
     bool WritePage(const Path& path);
+    // The same page, into a page kept in memory.
+    bool WritePage(PageFile& page);
 
     // Moves one property of a control (kind 1 Text, 2 ListIndex, 3 Value) to
     // the settings store (Action 1) or from it (Action 2).
@@ -166,6 +168,8 @@ private:
     Form& form(const std::string& name);
     PageSettings preparePage();
     PageView pageView(std::string title);
+    void writeHebrewPage(PageFile& page, int16_t format);
+    void writeEnglishPage(PageFile& page, bool useForeignNames);
     // What a header box gives the pages (see pageView).
     std::string pageText(TextBox DocumentView::*box) const;
 

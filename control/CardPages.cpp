@@ -80,16 +80,26 @@ std::string Card::pageText(TextBox DocumentView::*box) const {
 }
 
 void Card::CreateHTML(std::string& pFileName, int16_t& pDocFormat) {
-    PageSettings settings = preparePage();
-    PageView view = pageView(txtTitle.Text().empty() ? cmbDocType.Text() : txtTitle.Text());
-    PageContext context(view, shared_.Doc, settings, services_.clock.Today(), pDocFormat);
     PageFile page(PathFromCp1255(pFileName));
-    OpenPage open(*this, page);
-    WriteHebrewPage(page, context);
+    writeHebrewPage(page, pDocFormat);
     page.commit();
 }
 
 void Card::CreateHTMLEng(std::string& pFileName, bool& pUseFName) {
+    PageFile page(PathFromCp1255(pFileName));
+    writeEnglishPage(page, pUseFName);
+    page.commit();
+}
+
+void Card::writeHebrewPage(PageFile& page, int16_t format) {
+    PageSettings settings = preparePage();
+    PageView view = pageView(txtTitle.Text().empty() ? cmbDocType.Text() : txtTitle.Text());
+    PageContext context(view, shared_.Doc, settings, services_.clock.Today(), format);
+    OpenPage open(*this, page);
+    WriteHebrewPage(page, context);
+}
+
+void Card::writeEnglishPage(PageFile& page, bool useForeignNames) {
     PageSettings settings = preparePage();
     std::string title = txtTitle.Text();
     if (title.empty()) {
@@ -100,9 +110,7 @@ void Card::CreateHTMLEng(std::string& pFileName, bool& pUseFName) {
     }
     PageView view = pageView(std::move(title));
     PageContext context(view, shared_.Doc, settings, services_.clock.Today());
-    PageFile page(PathFromCp1255(pFileName));
-    WriteEnglishPage(page, context, pUseFName, shared_.Company);
-    page.commit();
+    WriteEnglishPage(page, context, useForeignNames, shared_.Company);
 }
 
 std::string Card::CreateAsIs(std::string& pText) {
@@ -122,23 +130,27 @@ std::string Card::RulesValue() {
 }
 
 bool Card::WritePage(const Path& path) {
+    PageFile page(path);
+    if (!WritePage(page))
+        return false;
+    page.commit();
+    return true;
+}
+
+bool Card::WritePage(PageFile& page) {
     std::string compDir = shared_.CompDir;
     ReadAdf(PathFromCp1255(compDir), shared_.Company);
     if (ChkWithDrawing.Value() == 1 || ChkUseFName.Value() == 1)
         ReadITM(compDir);
-    std::string file = PathText(path);
-    int16_t format = kPricedPage;
-    bool useForeignNames = ChkUseFName.Value() == 1;
     switch (CmbDocLang.ListIndex()) {
     case 0:
-        CreateHTML(file, format);
+        writeHebrewPage(page, kPricedPage);
         return true;
     case 1:
-        CreateHTMLEng(file, useForeignNames);
+        writeEnglishPage(page, ChkUseFName.Value() == 1);
         return true;
     case 2:
-        format = kPageWithoutAmounts;
-        CreateHTML(file, format);
+        writeHebrewPage(page, kPageWithoutAmounts);
         return true;
     default:
         return false;
@@ -157,6 +169,14 @@ void Card::PrintButt_Click() {
         return;
     }
     try {
+        // A browser that takes the page's text (the served page) gets it
+        // from memory: nothing is written and read back.
+        if (services_.browser.TakesText()) {
+            PageFile page{Path()};
+            if (WritePage(page))
+                services_.browser.OpenText(page.text());
+            return;
+        }
         Path path = PrintFilePath();
         if (WritePage(path))
             services_.browser.Open(path);

@@ -35,7 +35,7 @@ void WriteStyleAndCompany(PageFile& page, const PageContext& c) {
         page.line("</tr>");
     }
     page.line("<tr>");
-    page.line("<td align='left' class=TD2>" + c.settings.compTitle + "</td>");
+    page.line("<td align='left' class=TD2>" + EscapeHtml(c.settings.compTitle) + "</td>");
     page.line("<td align='right' class=TD3>&nbsp;</td>");
     page.line("</tr>");
     page.line("</table>");

@@ -42,8 +42,9 @@ void WriteStyleAndCompany(PageFile& page, const PageContext& c) {
     }
     page.line("<tr>");
     page.line("<td align='right' class=TD1>&nbsp;</td>");
-    // The company title is the user's own page header, written as typed.
-    page.line("<td align='left' class=TD1>" + c.settings.compTitle + "</td>");
+    // The company title is typed in the shared picture settings, so one desk's
+    // text reaches every desk's page: escaped like every other text.
+    page.line("<td align='left' class=TD1>" + EscapeHtml(c.settings.compTitle) + "</td>");
     page.line("</tr>");
     page.line("</table>");
     page.line("<hr align='center' noshade size='1' width='100%'>");

@@ -13,6 +13,10 @@ class Browser {
 public:
     virtual ~Browser() = default;
     virtual void Open(const Path& path) = 0;
+    // A browser that shows a page from its text, so that the page is never
+    // written to a file (the served page keeps its prints in memory).
+    virtual bool TakesText() const { return false; }
+    virtual void OpenText(const std::string& page) { (void)page; }
 };
 
 // The user's own browser, through xdg-open started directly (no shell); the
@@ -26,8 +30,13 @@ public:
 class RecordingBrowser : public Browser {
 public:
     void Open(const Path& path) override { opened.push_back(path.native()); }
+    bool TakesText() const override { return takeText; }
+    void OpenText(const std::string& page) override { pages.push_back(page); }
     // The native bytes of each path.
     std::vector<std::string> opened;
+    // When set, the pages come as text, each kept here.
+    bool takeText = false;
+    std::vector<std::string> pages;
 };
 
 } // namespace dovrel

@@ -151,7 +151,7 @@ TEST_F(PagesTest, HebrewPricedPageHasItsHeadHeadingLinesAndTotals) {
     EXPECT_TRUE(
         Has(page, "<meta http-equiv='Content-Type' content='text/html; charset=windows-1255'>"));
     EXPECT_TRUE(Has(page, "<td align='left'><img src='logo &#39;a&#39;.png'></td>"));
-    EXPECT_TRUE(Has(page, W("<td align='left' class=TD1><b>חברת הדגמה</b></td>")));
+    EXPECT_TRUE(Has(page, W("<td align='left' class=TD1>&lt;b&gt;חברת הדגמה&lt;/b&gt;</td>")));
     EXPECT_TRUE(Has(page, "<Font class=TD1>06/12/2026</Font>"));
     EXPECT_TRUE(Has(page, "<Font class=TD4>1234&nbsp;" + card->cmbDocType.Text() + "</Font>"));
     EXPECT_TRUE(Has(page, W("<Font class=TD3>15/03/2024&nbsp;תאריך הפקה</Font>")));
@@ -301,12 +301,19 @@ TEST_F(PagesTest, ExportDocumentsKeepTheGridDescriptionAndNoTitleIsAnError) {
     EXPECT_EQ(ReadAll(path), before) << "a failed page leaves the earlier one as it was";
 }
 
-TEST_F(PagesTest, DocumentTextsReachThePageEscaped) {
+TEST_F(PagesTest, DocumentAndSettingsTextsReachThePageEscaped) {
     json doc = Doc(20, "<1>", "<script>x</script>", {Line("A&B", "<i>", 1, 1)});
     doc["remarks"] = {"\"quoted\" 'x'", "", ""};
     show(json::array({doc}));
+    // The picture settings are shared by every desk of a SettingID: what one
+    // desk types there must not become markup on another desk's page.
+    state.CompTitle = "<meta http-equiv='refresh' content='0;url=http://x/'>";
+    state.PicX = "40' onerror='x";
+    card->ChkWithDrawing.setValue(1);
     for (const std::vector<std::string>& page : {hebrew(), english()}) {
         for (const std::string& line : page) {
+            EXPECT_EQ(line.find("<meta http-equiv='refresh'"), std::string::npos) << line;
+            EXPECT_EQ(line.find("' onerror"), std::string::npos) << line;
             EXPECT_EQ(line.find("<script"), std::string::npos) << line;
             EXPECT_EQ(line.find("<i>"), std::string::npos) << line;
             EXPECT_EQ(line.find("A&B"), std::string::npos) << line;

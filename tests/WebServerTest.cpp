@@ -1,6 +1,8 @@
 #include "app/web/WebServer.h"
 #include "TestCompany.h"
 #include "app/web/HostNames.h"
+#include "app/web/HttpConnection.h"
+#include "app/web/WsConnection.h"
 #include "platform/Error.h"
 
 #include <boost/asio/connect.hpp>
@@ -20,6 +22,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
+#include <regex>
 #include <thread>
 
 namespace dovrel {
@@ -100,6 +104,31 @@ private:
     std::string from_;
     net::io_context context_;
 };
+
+// Sends bytes as they are on a connection of their own and gives all that
+// comes back until the server closes it (or 20 seconds pass).
+std::string Raw(unsigned short port, const std::string& bytes) {
+    net::io_context context;
+    beast::tcp_stream stream(context);
+    stream.expires_after(std::chrono::seconds(20));
+    stream.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
+    net::write(stream, net::buffer(bytes));
+    std::string got;
+    beast::error_code ec;
+    while (!ec) {
+        char chunk[4096];
+        size_t n = stream.read_some(net::buffer(chunk), ec);
+        got.append(chunk, n);
+    }
+    return got;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
 
 ServeOptions Options(const fs::path& root) {
     ServeOptions options;
@@ -410,6 +439,144 @@ TEST(WebServerTest, TlsOffersOnlyForwardSecrecyAndAuthenticatedEncryption) {
     http::response<http::string_body> told = plain.get("/");
     EXPECT_EQ(told.result_int(), 400);
     EXPECT_NE(told.body().find("https://"), std::string::npos);
+}
+
+TEST(WebServerTest, RequestsThatCannotBeReadSafelyGet400AndPipelinedOnesAllAnswers) {
+    test::TempDir root;
+    Running running(Options(root.path()));
+    unsigned short port = running.server.port();
+    std::string host = "Host: 127.0.0.1:" + std::to_string(port) + "\r\n";
+    for (const std::string& head :
+         {"GET / HTTP/1.1\r\n" + host + "Transfer-Encoding: xchunked\r\n\r\n",
+          "GET / HTTP/1.1\r\n" + host + "Transfer-Encoding: chunked, identity\r\n\r\n",
+          "GET / HTTP/1.1\r\n" + host + "X-A: a\r\n b\r\n\r\n",
+          std::string("GET / HTTP/1.1\r\nAccept: */*\r\n\r\n"),
+          "GET / HTTP/1.1\r\n" + host + host + "\r\n",
+          "GET / HTTP/1.1\r\n" + host +
+              "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+          "GET / HTTP/1.1\r\n" + host +
+              "Transfer-Encoding: chunked\r\nContent-Length: 5\r\n\r\n0\r\n\r\n",
+          std::string("GET\x01 / HTTP/1.1\r\n\r\n")}) {
+        std::string answer = Raw(port, head);
+        EXPECT_TRUE(answer.starts_with("HTTP/1.1 400 ")) << head << "\n---\n" << answer;
+        EXPECT_EQ(Count(answer, "HTTP/1.1 "), 1u) << head;
+    }
+
+    std::string get = " HTTP/1.1\r\n" + host + "\r\n";
+    std::string answers =
+        Raw(port, "GET /viewer.css" + get + "GET /viewer.js" + get + "GET /none.jpg HTTP/1.1\r\n" +
+                      host + "Connection: close\r\n\r\n");
+    EXPECT_EQ(Count(answers, "HTTP/1.1 200 "), 2u) << answers.substr(0, 300);
+    EXPECT_EQ(Count(answers, "HTTP/1.1 404 "), 1u);
+    size_t css = answers.find("text/css"), js = answers.find("text/javascript");
+    EXPECT_TRUE(css != std::string::npos && js != std::string::npos && css < js &&
+                js < answers.find("HTTP/1.1 404 "));
+}
+
+TEST(WebServerTest, PagesThatNeverReadAreClosedBeforeTheirMessagesPileUp) {
+    test::TempDir root;
+    Running running(Options(root.path()));
+    std::string host = "127.0.0.1:" + std::to_string(running.server.port());
+    const std::string ask = R"({"type": "request", "id": 1, "request": ["state"]})";
+    net::io_context context;
+    std::vector<std::unique_ptr<websocket::stream<tcp::socket>>> pages;
+    size_t replySize = 0;
+    for (int p = 0; p < 2; ++p) {
+        pages.push_back(std::make_unique<websocket::stream<tcp::socket>>(context));
+        tcp::socket& socket = pages.back()->next_layer();
+        socket.open(tcp::v4());
+        // A small window, so that little waits in the system's buffers: what
+        // piles up, piles up in the server.
+        socket.set_option(net::socket_base::receive_buffer_size(8192));
+        socket.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), running.server.port()));
+        pages.back()->set_option(
+            websocket::stream_base::decorator([host](websocket::request_type& request) {
+                request.set(http::field::origin, "http://" + host);
+            }));
+        pages.back()->handshake(host, "/ws");
+        beast::flat_buffer hello;
+        pages.back()->read(hello);
+        if (replySize == 0) {
+            pages.back()->write(net::buffer(ask));
+            beast::flat_buffer reply;
+            pages.back()->read(reply);
+            replySize = reply.size();
+        }
+        for (size_t i = 0; i < 2 * WsConnection<PlainStream>::kQueueLimit / replySize + 1; ++i)
+            pages.back()->write(net::buffer(ask));
+    }
+    // A page's session ends when the server closes its connection.
+    for (int i = 0; i < 1000 && running.server.openSessions() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(running.server.openSessions(), 0u) << "replies of " << replySize << " bytes";
+}
+
+TEST(WebServerTest, APictureOnASlowShareHoldsUpNoOtherPage) {
+    test::TempDir root;
+    std::ofstream(root.path() / "a.png") << "png";
+    ServeOptions options = Options(root.path());
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    options.readFile = [&entered, released](const std::string&) -> std::optional<std::string> {
+        entered.set_value();
+        released.wait_for(std::chrono::seconds(20));
+        return std::string("slow png");
+    };
+    Running running(options);
+    Client slow(running.server.port()), other(running.server.port());
+    auto picture = std::async(std::launch::async,
+                              [&] { return slow.get((root.path() / "a.png").string()).body(); });
+    ASSERT_EQ(entered.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(other.get("/").result_int(), 200);
+    EXPECT_EQ(picture.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
+        << "the page is served while the picture is still being read";
+    release.set_value();
+    EXPECT_EQ(picture.get(), "slow png");
+}
+
+TEST(WebServerTest, TheLogHasOneSafeLinePerPageEventAndNoneForIconsOrIdleClients) {
+    test::TempDir root;
+    ServeOptions options = Options(root.path());
+    options.slowClient = std::chrono::seconds(1);
+    testing::internal::CaptureStderr();
+    std::string log;
+    {
+        Running running(options);
+        unsigned short port = running.server.port();
+        Client client(port);
+        EXPECT_EQ(client.get("/favicon.ico").result_int(), 404);
+        EXPECT_EQ(client
+                      .get("/a\xC2\x9B"
+                           "2J\xE2\x80\xAE"
+                           "gpj.exe\xFF")
+                      .result_int(),
+                  404);
+        // A connection the browser keeps open and never uses.
+        EXPECT_EQ(Raw(port, ""), "");
+        auto page = client.socket("http://" + client.host());
+        beast::flat_buffer hello;
+        page->read(hello);
+        page->close(websocket::close_code::normal);
+        for (int i = 0; i < 200 && running.server.openSessions() > 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("favicon"), std::string::npos) << log;
+    EXPECT_EQ(log.find("too slow"), std::string::npos) << log;
+    EXPECT_NE(log.find("refused 404 GET /a\xEF\xBF\xBD"
+                       "2J\xEF\xBF\xBD"
+                       "gpj.exe\xEF\xBF\xBD from"),
+              std::string::npos)
+        << log;
+    for (const char* raw : {"\xC2\x9B", "\xE2\x80\xAE", "\xFF"})
+        EXPECT_EQ(log.find(raw), std::string::npos) << log;
+    EXPECT_EQ(Count(log, "\n"), 3u) << log;
+    std::smatch opened;
+    ASSERT_TRUE(std::regex_search(log, opened, std::regex("page ([0-9]+) opened from 127.0.0.1")))
+        << log;
+    EXPECT_NE(log.find("page " + opened[1].str() + " closed from 127.0.0.1\n"), std::string::npos)
+        << log;
 }
 
 } // namespace

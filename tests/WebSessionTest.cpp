@@ -142,11 +142,20 @@ TEST_F(WebSessionTest, AMessageBoxBlocksTheSessionUntilThePageAnswers) {
 TEST_F(WebSessionTest, AFormTakesOnlyItsOwnControlsAndAPageGoneClosesIt) {
     TestCompany company(kCompany);
     open({company.path().string()});
+    // A hidden form's controls are out of the page's reach: its settings are
+    // shared with every desk, and its user never saw the form.
+    for (const json& hidden : {json{"set", "frmItemPics.txtCompTitle", "<b>x</b>"},
+                               json{"click", "frmItemPics.cmdSaveDef"},
+                               json{"get", "frmItemPics.txtCompTitle"}, json{"click", ".x"}})
+        EXPECT_EQ(ask(hidden)["error"], "That form is not shown") << hidden;
     session->deliver(R"({"type": "request", "id": 7, "request": ["click", "CmdParams"]})");
     json form = next("form");
     EXPECT_EQ(form["name"], "frmItemPics");
     EXPECT_TRUE(form["state"]["forms"]["frmItemPics"]["controls"].contains("ItemPicLines"));
+    EXPECT_NE(form["state"]["forms"]["frmItemPics"]["controls"]["txtCompTitle"], "<b>x</b>");
     EXPECT_EQ(ask({"click", "NextButt"})["error"], "A form is shown");
+    EXPECT_EQ(ask({"click", "frmOpenDir.cmdOK"})["error"], "That form is not shown");
+    EXPECT_EQ(ask({"set", "frmItemPics.txtCompTitle", "y"})["ok"], true);
     EXPECT_EQ(ask({"state"})["state"]["forms"]["frmItemPics"]["visible"], true);
     session->deliver(R"({"type": "close"})");
     EXPECT_EQ(next("formClosed")["name"], "frmItemPics");
@@ -237,6 +246,42 @@ TEST_F(WebSessionTest, TheOpenFormatComesAsOneArchiveOfTheFolder) {
         names += entry.path().filename().string() + " ";
     }
     EXPECT_EQ(left, 1u) << names;
+}
+
+TEST_F(WebSessionTest, APrintedPageIsKeptInMemoryNotWrittenToDisk) {
+    TestCompany company(kCompany);
+    test::TempDir temp;
+    test::ScopedEnv tmp{"TMPDIR", temp.str()};
+    open({company.path().string()});
+    ASSERT_EQ(ask({"call", "ShowDoc", company.path().string(), 20, 1})["ok"], true);
+    session->deliver(R"({"type": "request", "id": 9, "request": ["click", "PrintButt"]})");
+    std::string url = next("print")["url"];
+    EXPECT_EQ(next("reply")["ok"], true);
+    ASSERT_TRUE(url.starts_with("/print/"));
+    std::optional<std::string> page = prints.find(url.substr(7));
+    ASSERT_TRUE(page.has_value());
+    EXPECT_TRUE(page->starts_with("<HTML>\r\n")) << *page;
+    EXPECT_NE(page->find("</HTML>"), std::string::npos);
+    // Two desks printing at once once shared one file in the private folder.
+    EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
+}
+
+TEST_F(WebSessionTest, EveryMalformedMessageIsAnsweredAndTheSessionLives) {
+    TestCompany company(kCompany);
+    open({company.path().string()});
+    for (const char* bad :
+         {R"({"type": 5})", R"({"type": null})", R"({"type": ["request"]})", R"({"type": "x"})",
+          R"([1, 2])", "not json", "\xff\xfe", R"({"type": "request", "request": "state"})",
+          R"({"type": "request", "request": [5]})", R"({"type": "request", "request": []})",
+          R"({"type": "answer", "answer": 5})", R"({"type": "request", "id": {"a": [1]}})"}) {
+        session->deliver(bad);
+        json reply = next("reply");
+        EXPECT_EQ(reply["ok"], false) << bad;
+        EXPECT_TRUE(reply["id"].is_null()) << bad;
+    }
+    session->deliver(R"({"type": "request", "id": "x1", "request": [7]})");
+    EXPECT_EQ(next("reply")["id"], "x1");
+    EXPECT_EQ(ask({"state"})["ok"], true);
 }
 
 } // namespace

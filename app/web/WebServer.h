@@ -8,6 +8,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
+#include <boost/asio/thread_pool.hpp>
 
 #include <map>
 #include <memory>
@@ -51,6 +52,11 @@ public:
                                             const std::map<std::string, std::string>& elements,
                                             std::unique_ptr<PageLink> link);
     boost::asio::io_context& context() { return context_; }
+    // The threads that read pictures, so that a slow share never holds up
+    // the network thread.
+    boost::asio::thread_pool& files() { return files_; }
+
+    static constexpr size_t kFileThreads = 4;
 
     // One line on standard error, never with a document's contents.
     static void Log(const std::string& line);
@@ -74,6 +80,8 @@ private:
     std::optional<boost::asio::ssl::context> tls_;
     boost::asio::io_context context_{1};
     boost::asio::ip::tcp::acceptor acceptor_;
+    // Ended (its reads finished) before the context they answer on.
+    boost::asio::thread_pool files_{kFileThreads};
     unsigned short port_ = 0;
 };
 

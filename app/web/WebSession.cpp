@@ -6,6 +6,7 @@
 #include "app/session/HostSession.h"
 #include "app/session/StateJson.h"
 #include "app/web/DesignJson.h"
+#include "app/web/PageMessage.h"
 #include "control/ModuleState.h"
 #include "platform/Error.h"
 #include "platform/FileReach.h"
@@ -16,10 +17,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <set>
 
 namespace dovrel {
 namespace {
@@ -27,12 +25,6 @@ namespace {
 using nlohmann::json;
 
 std::atomic<uint64_t> gNextId{1};
-
-// What a page may ask of its control: the user's own actions and reading
-// the state. Making controls or scripting answers is for the automation host.
-const std::set<std::string> kPageCommands = {"state", "get",      "set",       "select",
-                                             "click", "dblclick", "lostfocus", "call"};
-const std::set<std::string> kPageCalls = {"ShowDoc", "ReadingOrder"};
 
 // What the page needs beside the control's state: the entries of its
 // drop-down lists, which the page cannot know from the design alone (the
@@ -56,11 +48,6 @@ json PageState(const Card& card) {
     json state = StateJson::Build(card);
     AddPageState(card, state);
     return state;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 } // namespace
@@ -108,12 +95,13 @@ void WebSession::run() {
             options_.settings ? options_.settings() : std::make_unique<MemorySettingsStore>();
         HostSession host(std::move(settings), state, setup);
         start(host);
-        while (std::optional<json> message = next())
+        while (std::optional<PageMessage> message = next())
             dispatch(*message);
         progressWatch_.disconnect();
     } catch (const std::exception& e) {
         progressWatch_.disconnect();
-        std::cerr << "dovrel serve: a session failed: " << TerminalText(ErrorText(e)) << std::endl;
+        std::cerr << "dovrel serve: page " << id_ << " failed: " << TerminalText(ErrorText(e))
+                  << std::endl;
     }
     host_ = nullptr;
     ended_ = true;
@@ -122,6 +110,8 @@ void WebSession::run() {
 
 void WebSession::start(HostSession& host) {
     host_ = &host;
+    // The printed pages stay in memory, in the print store.
+    host.browser().takeText = true;
     static const json design = DesignJson::Build();
     send({{"type", "hello"}, {"design", design}, {"state", PageState(host.card())}});
     // The card lives as long as the session: requests that make cards are
@@ -129,7 +119,7 @@ void WebSession::start(HostSession& host) {
     progressWatch_ = host.card().ProgressFill.changed.connect([this] { progress(); });
 }
 
-std::optional<json> WebSession::next() {
+std::optional<PageMessage> WebSession::next() {
     for (;;) {
         std::string text;
         {
@@ -140,48 +130,36 @@ std::optional<json> WebSession::next() {
             text = std::move(inbox_.front());
             inbox_.pop_front();
         }
-        json message = json::parse(text, nullptr, false);
-        if (message.is_object() && message.value("type", "") != "")
-            return message;
-        send({{"type", "reply"},
-              {"ok", false},
-              {"error", "A message is a JSON object with a type"}});
+        auto read = ReadPageMessage(text);
+        if (auto* message = std::get_if<PageMessage>(&read))
+            return std::move(*message);
+        const auto& bad = std::get<BadPageMessage>(read);
+        send({{"type", "reply"}, {"id", bad.id}, {"ok", false}, {"error", bad.error}});
     }
 }
 
-void WebSession::dispatch(const json& message) {
-    if (message["type"] == "request")
+void WebSession::dispatch(const PageMessage& message) {
+    if (message.kind == PageMessage::Kind::Request)
         request(message);
-    else if (message["type"] == "openFormat")
+    else if (message.kind == PageMessage::Kind::OpenFormat)
         openFormat(message);
     // An answer or a close with nothing shown is late: the box is gone.
 }
 
-void WebSession::refuse(const json& message, const std::string& why) {
-    send({{"type", "reply"}, {"id", message.value("id", json())}, {"ok", false}, {"error", why}});
+void WebSession::refuse(const PageMessage& message, const std::string& why) {
+    send({{"type", "reply"}, {"id", message.id}, {"ok", false}, {"error", why}});
 }
 
-void WebSession::request(const json& message) {
-    const json& request = message.value("request", json());
-    if (!request.is_array() || request.empty() || !request[0].is_string() ||
-        !kPageCommands.count(request[0].get<std::string>()))
-        return refuse(message, "A page may not send that request");
-    if (request[0] == "call" && (request.size() < 2 || !request[1].is_string() ||
-                                 !kPageCalls.count(request[1].get<std::string>())))
-        return refuse(message, "A page may not call that member");
-    // While a form is shown only its own controls take the user's actions.
-    if (!formsShown_.empty() && request[0] != "state" && request[0] != "get") {
-        std::string prefix = formsShown_.back() + ".";
-        if (request.size() < 2 || !request[1].is_string() ||
-            !request[1].get<std::string>().starts_with(prefix))
-            return refuse(message, "A form is shown");
-    }
-    json reply = host_->reply(request);
+void WebSession::request(const PageMessage& message) {
+    std::string shown = formsShown_.empty() ? "" : formsShown_.back();
+    if (std::optional<std::string> why = PageRequestRefusal(message.request, shown))
+        return refuse(message, *why);
+    json reply = host_->reply(message.request);
     if (reply.contains("state"))
         AddPageState(host_->card(), reply["state"]);
     sendPrints(reply);
     reply["type"] = "reply";
-    reply["id"] = message.value("id", json());
+    reply["id"] = message.id;
     send(reply);
     sendClipboard();
 }
@@ -210,22 +188,17 @@ private:
     std::string path_;
 };
 
-std::string TextOf(const json& message, const char* key) {
-    const json& value = message.value(key, json());
-    return value.is_string() ? value.get<std::string>() : std::string();
-}
-
 } // namespace
 
-void WebSession::openFormat(const json& message) {
+void WebSession::openFormat(const PageMessage& message) {
     // Answered once the work folder is gone.
     json answer = openFormatAnswer(message);
     answer["type"] = "openFormat";
-    answer["id"] = message.value("id", json());
+    answer["id"] = message.id;
     send(answer);
 }
 
-json WebSession::openFormatAnswer(const json& message) {
+json WebSession::openFormatAnswer(const PageMessage& message) {
     if (!formsShown_.empty())
         return json({{"ok", false}, {"error", "A form is shown"}});
     std::string company = FileReach::Real(PathFromCp1255(host_->card().shared().CompDir).native());
@@ -233,8 +206,7 @@ json WebSession::openFormatAnswer(const json& message) {
         return json({{"ok", false}, {"error", "No company of this server's folders is chosen"}});
     try {
         WorkFolder work;
-        OpenFormatRequest asked{TextOf(message, "vatId"), TextOf(message, "fromDate"),
-                                TextOf(message, "toDate")};
+        OpenFormatRequest asked{message.vatId, message.fromDate, message.toDate};
         OpenFormatOptions options =
             OptionsFor(asked, Path(company), Path(work.path()), options_.version);
         OpenFormatSummary summary = OpenFormatExport(options).run();
@@ -270,12 +242,13 @@ json WebSession::openFormatAnswer(const json& message) {
 }
 
 void WebSession::sendPrints(json& reply) {
-    if (!reply.contains("opened"))
-        return;
-    for (const json& path : reply["opened"]) {
-        std::string name = prints_.add(id_, ReadFile(path.get<std::string>()));
+    std::vector<std::string>& pages = host_->browser().pages;
+    for (std::string& page : pages) {
+        std::string name = prints_.add(id_, std::move(page));
         send({{"type", "print"}, {"url", "/print/" + name}});
     }
+    pages.clear();
+    // Only the print button opens pages, and its pages come as text.
     reply.erase("opened");
 }
 
@@ -314,14 +287,13 @@ MsgAnswer WebSession::show(MsgIcon icon, MsgButtons buttons, const Utf8& title, 
     json shown = StateJson::Messages({{icon, buttons, title, text}})[0];
     shown["type"] = "message";
     send(shown);
-    while (std::optional<json> message = next()) {
-        if ((*message)["type"] == "answer") {
-            std::string answer = message->value("answer", "");
+    while (std::optional<PageMessage> message = next()) {
+        if (message->kind == PageMessage::Kind::Answer) {
             if (buttons == MsgButtons::Ok)
                 return MsgAnswer::Ok;
-            if (answer == "yes" || answer == "no")
-                return answer == "yes" ? MsgAnswer::Yes : MsgAnswer::No;
-        } else if ((*message)["type"] == "request") {
+            if (message->answer != "ok")
+                return message->answer == "yes" ? MsgAnswer::Yes : MsgAnswer::No;
+        } else if (message->kind == PageMessage::Kind::Request) {
             refuse(*message, "A message box is shown");
         }
     }
@@ -333,12 +305,12 @@ void WebSession::ShowModal(Form& form) {
     formsShown_.push_back(form.name());
     send({{"type", "form"}, {"name", form.name()}, {"state", PageState(host_->card())}});
     while (form.Visible()) {
-        std::optional<json> message = next();
+        std::optional<PageMessage> message = next();
         if (!message) {
             form.QueryClose();
             break;
         }
-        if ((*message)["type"] == "close")
+        if (message->kind == PageMessage::Kind::Close)
             form.QueryClose();
         else
             dispatch(*message);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/web/PageLink.h"
+#include "app/web/PageMessage.h"
 #include "app/web/PrintStore.h"
 #include "platform/Connection.h"
 #include "platform/Form.h"
@@ -78,12 +79,12 @@ private:
     void run();
     void start(HostSession& host);
     // The page's next message, or nothing once the page is gone.
-    std::optional<nlohmann::json> next();
-    void dispatch(const nlohmann::json& message);
-    void request(const nlohmann::json& message);
-    void openFormat(const nlohmann::json& message);
-    nlohmann::json openFormatAnswer(const nlohmann::json& message);
-    void refuse(const nlohmann::json& message, const std::string& why);
+    std::optional<PageMessage> next();
+    void dispatch(const PageMessage& message);
+    void request(const PageMessage& message);
+    void openFormat(const PageMessage& message);
+    nlohmann::json openFormatAnswer(const PageMessage& message);
+    void refuse(const PageMessage& message, const std::string& why);
     void sendPrints(nlohmann::json& reply);
     void sendClipboard();
     void progress();

@@ -56,6 +56,14 @@ std::string CookieValue(std::string_view header, std::string_view name) {
     return {};
 }
 
+std::optional<std::string> ReadWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    if (!in.good() && !in.eof())
+        return std::nullopt;
+    return bytes;
+}
+
 } // namespace
 
 WebSite::WebSite(const ServeOptions& options, PrintStore& prints,
@@ -225,6 +233,13 @@ WebSite::Response WebSite::refusal(const Request& request, http::status status, 
     return response;
 }
 
+bool WebSite::readsFiles(const Request& request) const {
+    std::string_view target = request.target();
+    std::string_view path = target.substr(0, target.find('?'));
+    return path != "/" && path != "/index.html" && path != "/viewer.css" && path != "/viewer.js" &&
+           !path.starts_with("/print/") && !path.starts_with("/download/");
+}
+
 WebSite::Response WebSite::file(const Request& request, std::string_view path,
                                 std::string_view client) const {
     if (path == "/" || path == "/index.html") {
@@ -316,14 +331,14 @@ WebSite::Response WebSite::picture(const Request& request, const std::string& pa
     auto type = kPictureTypes.find(extension);
     if (type == kPictureTypes.end())
         return notFound();
-    std::ifstream in(real, std::ios::binary);
-    std::string bytes(std::istreambuf_iterator<char>(in), {});
-    if (!in.good() && !in.eof())
+    std::optional<std::string> bytes =
+        options_.readFile ? options_.readFile(real) : ReadWhole(real);
+    if (!bytes)
         return notFound();
     Response response(http::status::ok, request.version());
     secure(response.base());
     response.set(http::field::content_type, type->second);
-    response.body() = std::move(bytes);
+    response.body() = std::move(*bytes);
     response.keep_alive(request.keep_alive());
     response.prepare_payload();
     return response;

@@ -38,6 +38,14 @@ public:
     Response tooLarge(const Request& request) const {
         return plain(request, boost::beast::http::status::payload_too_large, "Request too large");
     }
+    // 400, for a request that cannot be read safely.
+    Response badRequest(const Request& request) const {
+        return plain(request, boost::beast::http::status::bad_request, "Bad request");
+    }
+    // True when the answer is read from a file under the roots (a picture),
+    // which may be slow: the connection asks for it off the network thread.
+    // respond() may be called from any thread.
+    bool readsFiles(const Request& request) const;
     // The page elements the upgrade's address gives ("SettingID", "AccountKey").
     static std::map<std::string, std::string> Elements(const Request& request);
     // The headers every answer carries; the WebSocket's handshake too.

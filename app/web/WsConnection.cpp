@@ -73,7 +73,7 @@ template <class Stream> void WsConnection<Stream>::onAccept(beast::error_code ec
                         [self = this->shared_from_this()](beast::error_code) {});
         return;
     }
-    WebServer::Log("page opened from " + peer_);
+    WebServer::Log("page " + std::to_string(session_->id()) + " opened from " + peer_);
     read();
 }
 
@@ -84,35 +84,41 @@ template <class Stream> void WsConnection<Stream>::read() {
 }
 
 template <class Stream> void WsConnection<Stream>::onRead(beast::error_code ec) {
-    if (ec) {
-        if (ec == websocket::error::message_too_big)
-            WebServer::Log("closed a page whose message was too large, from " + peer_);
-        return end();
-    }
+    if (ec)
+        return end(ec == websocket::error::message_too_big ? "its message was too large" : "");
     session_->deliver(beast::buffers_to_string(buffer_.data()));
     buffer_.consume(buffer_.size());
     read();
 }
 
-template <class Stream> void WsConnection<Stream>::end() {
+template <class Stream> void WsConnection<Stream>::end(const std::string& why) {
     if (ended_)
         return;
     ended_ = true;
-    if (session_)
-        session_->gone();
-    WebServer::Log("page closed from " + peer_);
+    if (!session_)
+        return;
+    session_->gone();
+    std::string reason = !closeReason_.empty() ? closeReason_ : why;
+    WebServer::Log("page " + std::to_string(session_->id()) + " closed from " + peer_ +
+                   (reason.empty() ? "" : ": " + reason));
 }
 
 template <class Stream> void WsConnection<Stream>::queue(std::string message) {
     if (closing_)
         return;
-    if (out_.size() >= kQueueLimit) {
-        WebServer::Log("dropped a page that does not read, from " + peer_);
+    if (!out_.empty() && waiting_ + message.size() > kQueueLimit) {
+        // The page does not read: what waits for it is dropped, not kept;
+        // the message being sent stays until its write is cancelled.
+        closeReason_ = "it does not read its messages";
         closing_ = true;
+        out_.resize(1);
+        waiting_ = 0;
         beast::error_code ignored;
         beast::get_lowest_layer(ws_).socket().close(ignored);
         return;
     }
+    if (!out_.empty())
+        waiting_ += message.size();
     out_.push_back(std::move(message));
     if (out_.size() == 1)
         write();
@@ -125,9 +131,10 @@ template <class Stream> void WsConnection<Stream>::write() {
                         if (ec)
                             return self->end();
                         self->out_.pop_front();
-                        if (!self->out_.empty())
+                        if (!self->out_.empty()) {
+                            self->waiting_ -= self->out_.front().size();
                             self->write();
-                        else if (self->closing_)
+                        } else if (self->closing_)
                             self->shut();
                     });
 }

@@ -16,8 +16,9 @@ class WebServer;
 
 // One page's WebSocket: its messages go to the page's session, the
 // session's messages come back in order. A message over the size limit, a
-// page silent past the idle time, or a page that cannot keep up closes it,
-// which ends the session.
+// page silent past the idle time, or a page that lets more than kQueueLimit
+// bytes wait unread closes it, which ends the session. Its opening and its
+// end are one log line each, naming the page's number.
 template <class Stream>
 class WsConnection : public std::enable_shared_from_this<WsConnection<Stream>> {
 public:
@@ -28,15 +29,18 @@ public:
     void queue(std::string message);
     void shut();
 
-    // Messages waiting for a page that does not read them.
-    static constexpr size_t kQueueLimit = 4096;
+    // The bytes of the messages that may wait behind the one being sent to
+    // a page that does not read them. The one being sent may be larger (a
+    // picture settings list of every range); the page is closed past this.
+    static constexpr size_t kQueueLimit = 4 * 1024 * 1024;
 
 private:
     void onAccept(boost::beast::error_code ec);
     void read();
     void onRead(boost::beast::error_code ec);
     void write();
-    void end();
+    // The page's one log line of its end, with the reason when not its own.
+    void end(const std::string& why = "");
 
     boost::beast::websocket::stream<Stream> ws_;
     WebServer& server_;
@@ -44,6 +48,9 @@ private:
     WebSite::Request request_;
     boost::beast::flat_buffer buffer_;
     std::deque<std::string> out_;
+    // The bytes of out_ behind its first message.
+    size_t waiting_ = 0;
+    std::string closeReason_;
     std::shared_ptr<WebSession> session_;
     bool closing_ = false;
     bool ended_ = false;

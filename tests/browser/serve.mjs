@@ -206,11 +206,11 @@ try {
     await apart.click('[data-control="NextButt"]');
     await apart.waitForTimeout(300);
     expect('first page kept its document', await value(tab, 'txtCustomerName'), other);
-    const opened = (log.match(/page opened/g) || []).length;
+    const opened = (log.match(/page \d+ opened/g) || []).length;
     await apart.close();
     await second.close();
     await new Promise(resolve => setTimeout(resolve, 500));
-    expect('a closed tab ends its session', (log.match(/page closed/g) || []).length >= 1, true);
+    expect('a closed tab ends its session', (log.match(/page \d+ closed/g) || []).length >= 1, true);
     expect('pages opened', opened >= 4, true);
 } finally {
     await browser.close();
