@@ -131,4 +131,17 @@ std::string FormatDate(const Date& date) {
     return buffer;
 }
 
+std::optional<Date> ParseDayMonthYear(const std::string& text) {
+    int day = 0, month = 0, year = 0;
+    char tail = 0;
+    namespace chr = std::chrono;
+    if (std::sscanf(text.c_str(), "%2d/%2d/%4d%c", &day, &month, &year, &tail) != 3 || year < 100 ||
+        month < 1 || day < 1 ||
+        !chr::year_month_day(chr::year(year), chr::month(static_cast<unsigned>(month)),
+                             chr::day(static_cast<unsigned>(day)))
+             .ok())
+        return std::nullopt;
+    return DateSerial(year, month, day);
+}
+
 } // namespace dovrel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,10 @@ struct Date {
 // the last day of the month before, month 0 is December of the year before.
 // A result outside the years 100 to 9999 is an error.
 Date DateSerial(int64_t year, int64_t month, int64_t day);
+
+// A day typed as "DD/MM/YYYY" (or D/M/YYYY) on a command line or in a form,
+// when it is a day of the calendar; nothing otherwise. Never rolled over.
+std::optional<Date> ParseDayMonthYear(const std::string& text);
 
 // Reads a day/month/year text ("01/01/1980", "1/2/05"). Two-digit years from
 // 80 to 99 are 1980 to 1999, below 80 they are 2000 onward. A text without its

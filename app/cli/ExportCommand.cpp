@@ -7,23 +7,16 @@
 #include "platform/SafeFile.h"
 #include "platform/TerminalText.h"
 
-#include <chrono>
 #include <cstdio>
 #include <ostream>
 
 namespace dovrel {
 
 Date ExportCommand::ParseDate(const std::string& text) {
-    int day = 0, month = 0, year = 0;
-    char tail = 0;
-    namespace chr = std::chrono;
-    if (std::sscanf(text.c_str(), "%2d/%2d/%4d%c", &day, &month, &year, &tail) != 3 || year < 100 ||
-        month < 1 || day < 1 ||
-        !chr::year_month_day(chr::year(year), chr::month(static_cast<unsigned>(month)),
-                             chr::day(static_cast<unsigned>(day)))
-             .ok())
+    std::optional<Date> day = ParseDayMonthYear(text);
+    if (!day)
         throw CommandError(kExitUsage, "Not a date (DD/MM/YYYY): " + text);
-    return DateSerial(year, month, day);
+    return *day;
 }
 
 ExportOptions ExportCommand::exportOptions() const {

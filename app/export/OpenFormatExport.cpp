@@ -280,16 +280,10 @@ namespace {
 std::optional<Date> DayOf(const std::string& text, const char* what) {
     if (text.empty())
         return std::nullopt;
-    int day = 0, month = 0, year = 0;
-    char tail = 0;
-    namespace chr = std::chrono;
-    if (std::sscanf(text.c_str(), "%2d/%2d/%4d%c", &day, &month, &year, &tail) != 3 || year < 100 ||
-        month < 1 || day < 1 ||
-        !chr::year_month_day(chr::year(year), chr::month(static_cast<unsigned>(month)),
-                             chr::day(static_cast<unsigned>(day)))
-             .ok())
+    std::optional<Date> day = ParseDayMonthYear(text);
+    if (!day)
         throw Error(std::string(what) + " is not a date (DD/MM/YYYY): " + text);
-    return DateSerial(year, month, day);
+    return day;
 }
 
 } // namespace
