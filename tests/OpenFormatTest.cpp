@@ -416,6 +416,10 @@ TEST(OpenFormatTest, FoldersTakeTheNextMinuteAndAWrongVatIdWritesNothing) {
     EXPECT_NE(one.ini[0].f.at(1004), two.ini[0].f.at(1004));
     EXPECT_TRUE(fs::exists(one.folder / "INI.TXT"));
     CheckAgreement(two);
+    // An output folder not there yet is made.
+    Made made = MakeFiles(company.path(), out.path() / "new" / "folder", {}, "2026-12-31T23:59");
+    ASSERT_EQ(made.code, 0) << made.err;
+    EXPECT_EQ(made.folder, out.path() / "new/folder/OPENFRMT/12345678.26/12312359");
 
     TempDir empty;
     for (std::string id : {"123456789", "12345678", "12345678a", "000000000"}) {
@@ -495,7 +499,11 @@ TEST(OpenFormatTest, AnOutputThatCannotBeWrittenIsRefused) {
         args.insert(args.end(), more.begin(), more.end());
         return RunCli(args);
     };
-    EXPECT_EQ(run({"--out", (out.path() / "missing").string()}).code, 1);
+    std::ofstream(out.path() / "a-file") << "kept";
+    auto notFolder = run({"--out", (out.path() / "a-file").string()});
+    EXPECT_EQ(notFolder.code, 1);
+    EXPECT_THAT(notFolder.err, HasSubstr("a-file"));
+    EXPECT_EQ(test::ReadAll(out.path() / "a-file"), "kept");
     fs::create_directory_symlink(elsewhere.path(), out.path() / "OPENFRMT");
     auto linked = run({"--out", out.str()});
     EXPECT_EQ(linked.code, 1);

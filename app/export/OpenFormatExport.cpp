@@ -66,9 +66,13 @@ void UseFolder(const std::string& path) {
 // OUT/OPENFRMT/<8 digits>.<YY>/<MMDDhhmm>, made new: while a folder of that
 // minute is there the next minute is tried.
 std::string MakeRunFolder(const std::string& out, uint64_t vatId, Moment& moment) {
+    // A missing output folder is made, with the folders above it.
+    std::error_code made;
+    std::filesystem::create_directories(out, made);
     struct stat info {};
     if (::stat(out.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-        throw Error("Cannot write to " + Path(out).shown().str() + ": no such folder");
+        throw Error("Cannot write to " + Path(out).shown().str() + ": " +
+                    (made ? made.message() : std::string("it is not a folder")));
     std::string root = JoinPath(out, "OPENFRMT");
     UseFolder(root);
     for (int tried = 0; tried < kMinutesTried; ++tried, moment = moment.nextMinute()) {
