@@ -307,13 +307,20 @@ TEST(ExportTest, DamagedAndUnusualDocuments) {
                 HasSubstr("reference 5 (type 20): Its date (day 40, month 13, year 2024)"));
     EXPECT_EQ(RunCli({"export", dir, "--from-date", "02/01/2025", "--to-date", "01/01/2025"}).code,
               3);
-    EXPECT_EQ(RunCli({"export", DOVREL_DEMO_DIR, "--from-date", "01/01/2030"}).code, 3);
+    // Nothing found writes nothing: a file named for the export keeps what it held.
+    test::TempDir folder;
+    std::ofstream(folder.path() / "kept.jsonl") << "kept";
+    std::string kept = (folder.path() / "kept.jsonl").string();
+    EXPECT_EQ(
+        RunCli({"export", DOVREL_DEMO_DIR, "--from-date", "01/01/2030", "--output", kept}).code, 3);
+    EXPECT_EQ(test::ReadAll(kept), "kept");
 
     std::filesystem::remove(company.file("IBD.FIX"));
     auto some = RunCli({"export", dir, "--type", "20", "--type", "40"});
     EXPECT_EQ(some.code, 4);
     EXPECT_THAT(some.err, HasSubstr("the company has no IBD.FIX"));
-    EXPECT_EQ(RunCli({"export", dir, "--type", "40"}).code, 3);
+    EXPECT_EQ(RunCli({"export", dir, "--type", "40", "--output", kept}).code, 3);
+    EXPECT_EQ(test::ReadAll(kept), "kept");
 }
 
 // Noise over one document of the demo costs that document only: every other

@@ -61,7 +61,7 @@ int ExportCommand::run(std::ostream& out, std::ostream& err) {
     report(summary, err);
     if (summary.missingFiles.size() == summary.chosenFiles)
         return kExitNotFound;
-    if (summary.documents == 0 && summary.skippedCount == 0 && (options.from || options.to)) {
+    if (nothingDated(summary)) {
         err << "dovrel: no document of the chosen types is dated "
             << (options.from ? "from " + options_.fromDate + " " : std::string())
             << (options.to ? "to " + options_.toDate : std::string()) << '\n';
@@ -70,6 +70,12 @@ int ExportCommand::run(std::ostream& out, std::ostream& err) {
     // Left out: damaged documents, and document files of a chosen type.
     bool leftOut = summary.skippedCount > 0 || !summary.missingFiles.empty();
     return leftOut ? kExitSkipped : kExitDone;
+}
+
+// No document was found in the date range asked for, and none was damaged.
+bool ExportCommand::nothingDated(const ExportSummary& summary) const {
+    return summary.documents == 0 && summary.skippedCount == 0 &&
+           (!options_.fromDate.empty() || !options_.toDate.empty());
 }
 
 // The file is written beside its target and put in its place only when the
@@ -84,7 +90,12 @@ ExportSummary ExportCommand::exportToFile(DocumentExport& exporter, const Path& 
                                                             " and " + TerminalText(target.shown()) +
                                                             " is unchanged\n");
         ExportSummary summary = exporter.run(compDir, file.stream());
-        interrupt.finish([&file] { file.commit(); });
+        // Nothing found is no export: the target keeps what it held.
+        bool found = summary.missingFiles.size() < summary.chosenFiles && !nothingDated(summary);
+        interrupt.finish([&file, found] {
+            if (found)
+                file.commit();
+        });
         return summary;
     } catch (const CommandError& e) {
         throw CommandError(e.code(), std::string(e.what()) + "; " + notWritten);

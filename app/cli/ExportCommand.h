@@ -41,6 +41,7 @@ public:
 private:
     ExportOptions exportOptions() const;
     ExportSummary exportToFile(DocumentExport& exporter, const Path& compDir) const;
+    bool nothingDated(const ExportSummary& summary) const;
     void report(const ExportSummary& summary, std::ostream& err) const;
 
     ExportCliOptions options_;
