@@ -296,7 +296,10 @@ Result ConcurrentWriterTest::checkDocument(const Search& search) {
         return ::testing::AssertionFailure() << card.DocLines.Rows() << " grid rows";
     for (int32_t line = 1; line + 1 < card.DocLines.Rows(); ++line) {
         std::string key = U(card.DocLines.TextMatrix(line, 1));
-        if (!fits(key == "A1" || key == "B2" || key == "C3", HalfWritten(key)))
+        // No image has a line without a key; an empty one is a record torn
+        // where a write crossed a page of the file: its start (the key) still
+        // a filler's spaces, its end already a line.
+        if (!fits(key == "A1" || key == "B2" || key == "C3", HalfWritten(key) || key.empty()))
             return ::testing::AssertionFailure() << "line key " << key;
     }
     bool matches =
