@@ -3,6 +3,7 @@
 #include "app/cli/CompanyDir.h"
 #include "app/cli/ExitCode.h"
 #include "app/cli/Interruption.h"
+#include "app/cli/PercentLine.h"
 #include "platform/Error.h"
 #include "platform/SafeFile.h"
 #include "platform/TerminalText.h"
@@ -46,18 +47,12 @@ int ExportCommand::run(std::ostream& out, std::ostream& err) {
     Path compDir(options_.compDir);
     CheckCompanyDir(compDir);
     DocumentExport exporter(options);
-    int shown = -1;
     if (progress_)
-        exporter.setProgress([this, &shown](int64_t done, int64_t total) {
-            int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;
-            if (percent != shown)
-                *progress_ << "\rexport: " << percent << '%' << std::flush;
-            shown = percent;
-        });
+        exporter.setProgress(PercentLine(*progress_, "export"));
     ExportSummary summary =
         options_.output.empty() ? exporter.run(compDir, out) : exportToFile(exporter, compDir);
     if (progress_)
-        *progress_ << "\r            \r" << std::flush;
+        ClearPercentLine(*progress_, "export");
     report(summary, err);
     if (summary.missingFiles.size() == summary.chosenFiles)
         return kExitNotFound;

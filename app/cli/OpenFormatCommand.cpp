@@ -2,6 +2,7 @@
 
 #include "app/cli/CompanyDir.h"
 #include "app/cli/ExitCode.h"
+#include "app/cli/PercentLine.h"
 #include "app/export/OpenFormatReport.h"
 #include "platform/SafeFile.h"
 #include "platform/TerminalText.h"
@@ -48,17 +49,11 @@ int OpenFormatCommand::run(std::ostream& out, std::ostream& err) {
     OpenFormatOptions options = exportOptions();
     CheckCompanyDir(options.compDir);
     OpenFormatExport exporter(options);
-    int shown = -1;
     if (progress_)
-        exporter.setProgress([this, &shown](int64_t done, int64_t total) {
-            int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;
-            if (percent != shown)
-                *progress_ << "\ropen-format: " << percent << '%' << std::flush;
-            shown = percent;
-        });
+        exporter.setProgress(PercentLine(*progress_, "open-format"));
     OpenFormatSummary summary = exporter.run();
     if (progress_)
-        *progress_ << "\r                 \r" << std::flush;
+        ClearPercentLine(*progress_, "open-format");
     for (const std::string& name : summary.missingFiles)
         err << "dovrel: the company has no " << name << '\n';
     if (summary.folder.empty())
