@@ -149,7 +149,10 @@ TEST_F(HostileInputTest, EveryByteValueInEveryTextFieldAndHugeLineCounts) {
     std::string path = company.path().string();
 
     // dump() is strict: it throws on bad UTF-8.
-    auto stateIsUtf8 = [&] { EXPECT_NO_THROW(json::parse(StateJson::Build(card).dump())); };
+    auto stateIsUtf8 = [&] {
+        json state;
+        EXPECT_NO_THROW(state = json::parse(StateJson::Build(card).dump()));
+    };
     int shown = 0;
     read(path, "First");
     while (card.PubPrevLocation != 0 && shown <= kDocs) {

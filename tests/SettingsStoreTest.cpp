@@ -37,7 +37,7 @@ using ::testing::Pair;
 template <typename Store> class EveryStoreTest : public ::testing::Test {
 protected:
     test::TempDir dir;
-    std::unique_ptr<SettingsStore> store = [this]() -> std::unique_ptr<SettingsStore> {
+    std::unique_ptr<SettingsStore> store = [&]() -> std::unique_ptr<SettingsStore> {
         if constexpr (std::is_same_v<Store, SqliteSettingsStore>)
             return std::make_unique<Store>(dir.str() + "/dovrel/settings.db");
         else
