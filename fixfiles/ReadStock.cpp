@@ -599,17 +599,10 @@ int32_t ReadStock(DocumentView& view, const StockContext& context, const Path& p
 // sees, the file and the scan that decodes the documents. The scan knows the
 // document types, so that it knows a header record of any type.
 struct DocumentWalk::Scan {
-    struct Tables {
-        Tables() { InitDocTypes(types, files); }
-        DocTypeTable types;
-        DocFileTable files;
-    };
-
     Scan(const Path& path, const CompanyRecord& company)
-        : context{tables.types, tables.files, company, current, messages},
+        : context{FixedDocTypes(), FixedDocFiles(), company, current, messages},
           file(path, kDocRecordLength), scan(view, context, std::string(), none) {}
 
-    Tables tables;
     CurrentDocument current;
     RecordedMessages messages;
     StockContext context;

@@ -131,9 +131,6 @@ void Check(int64_t value, int64_t min, int64_t max, const std::string& what) {
 } // namespace
 
 std::vector<TypeWeight> ParseTypeMix(std::string_view text) {
-    DocTypeTable types;
-    DocFileTable files;
-    InitDocTypes(types, files);
     std::vector<TypeWeight> mix;
     while (!text.empty()) {
         size_t comma = text.find(',');
@@ -149,8 +146,8 @@ std::vector<TypeWeight> ParseTypeMix(std::string_view text) {
         if (!ok || weight < 1 || weight > 1000)
             throw Error("type mix entry \"" + std::string(part) +
                         "\": expected TYPE:WEIGHT with a weight from 1 to 1000");
-        bool known = std::any_of(types.begin(), types.begin() + kFilledDocTypes,
-                                 [&](const DocTypeRow& row) { return row.code == type; });
+        bool known = std::any_of(kDocTypes.begin(), kDocTypes.end(),
+                                 [&](const DocType& row) { return row.code == type; });
         if (!known)
             throw Error("type mix entry \"" + std::string(part) + "\": " + std::to_string(type) +
                         " is not a document type");

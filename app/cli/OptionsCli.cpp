@@ -1,7 +1,6 @@
 #include "app/cli/PrintCommand.h"
 #include "app/cli/Subcommands.h"
 #include "fixfiles/DocTypes.h"
-#include "platform/Encoding.h"
 
 #include <cctype>
 #include <charconv>
@@ -16,29 +15,16 @@ std::string Folded(std::string text) {
     return text;
 }
 
-// The filled rows of the document-type table.
-std::vector<DocTypeRow> DocTypeRows() {
-    DocTypeTable types;
-    DocFileTable files;
-    InitDocTypes(types, files);
-    std::vector<DocTypeRow> rows;
-    for (const DocTypeRow& row : types)
-        if (!row.hebrewTitle.empty())
-            rows.push_back(row);
-    return rows;
-}
-
 // The code of a type given by its code, English name or Hebrew title; an
 // error message that lists the valid ones otherwise.
 std::string TypeToCode(std::string& text) {
-    std::vector<DocTypeRow> rows = DocTypeRows();
     int code = -1;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), code);
     bool number = ec == std::errc() && end == text.data() + text.size();
-    for (const DocTypeRow& row : rows) {
-        if ((number && row.code == code) || Folded(text) == Folded(row.englishTitle) ||
-            text == ToUtf8(row.hebrewTitle).str()) {
-            text = std::to_string(row.code);
+    for (const DocType& type : kDocTypes) {
+        if ((number && type.code == code) ||
+            Folded(text) == Folded(std::string(type.englishTitle)) || text == type.hebrewTitle) {
+            text = std::to_string(type.code);
             return "";
         }
     }
@@ -48,9 +34,9 @@ std::string TypeToCode(std::string& text) {
 std::string TypeList(const std::string& byDefault) {
     std::string list = "Document type: a code, its English name or its Hebrew title (" + byDefault +
                        "). The types:";
-    for (const DocTypeRow& row : DocTypeRows())
-        list += "\n  " + std::to_string(row.code) + "  " + row.englishTitle + "  " +
-                ToUtf8(row.hebrewTitle).str();
+    for (const DocType& type : kDocTypes)
+        list += "\n  " + std::to_string(type.code) + "  " + std::string(type.englishTitle) + "  " +
+                std::string(type.hebrewTitle);
     return list;
 }
 
@@ -63,7 +49,7 @@ void AddTypeOption(CLI::App& command, int16_t& type) {
 }
 
 void AddTypesOption(CLI::App& command, std::vector<int16_t>& types) {
-    std::string every = "default: all " + std::to_string(DocTypeRows().size()) + " types";
+    std::string every = "default: all " + std::to_string(kDocTypes.size()) + " types";
     command.add_option("--type", types, TypeList(every))
         ->type_name("TYPE")
         ->take_all()

@@ -30,16 +30,14 @@ struct FileToWalk {
 };
 
 std::vector<FileToWalk> FilesToWalk(const Path& compDir, const DocumentWalk::Types& chosen) {
-    DocTypeTable types;
-    DocFileTable files;
-    InitDocTypes(types, files);
     std::vector<FileToWalk> walks;
-    for (size_t number = 1; number < files.size(); ++number) {
-        FileToWalk walk{compDir.plus(files[number]), files[number].substr(1), {}};
-        for (const DocTypeRow& row : types)
-            if (row.fileNumber == static_cast<int16_t>(number) && !row.hebrewTitle.empty() &&
-                (chosen.none() || chosen.test(static_cast<size_t>(row.code))))
-                walk.types.set(static_cast<size_t>(row.code));
+    for (size_t number = 1; number < kDocFiles.size(); ++number) {
+        FileToWalk walk{
+            compDir.plus(kDocFiles[number]), std::string(kDocFiles[number].substr(1)), {}};
+        for (const DocType& type : kDocTypes)
+            if (type.fileNumber == static_cast<int16_t>(number) &&
+                (chosen.none() || chosen.test(static_cast<size_t>(type.code))))
+                walk.types.set(static_cast<size_t>(type.code));
         if (walk.types.any())
             walks.push_back(std::move(walk));
     }

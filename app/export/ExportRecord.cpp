@@ -26,16 +26,10 @@ std::string IsoDate(const Date& date) {
     return text;
 }
 
-const DocTypeRow* TypeRow(uint8_t code) {
-    static const DocTypeTable types = [] {
-        DocTypeTable table;
-        DocFileTable files;
-        InitDocTypes(table, files);
-        return table;
-    }();
-    for (const DocTypeRow& row : types)
-        if (row.code == code && !row.hebrewTitle.empty())
-            return &row;
+const DocType* TypeRow(uint8_t code) {
+    for (const DocType& type : kDocTypes)
+        if (type.code == code)
+            return &type;
     return nullptr;
 }
 
@@ -156,8 +150,8 @@ const std::vector<std::string>& ExportRecord::CsvColumns() {
 }
 
 std::string ExportRecord::Title(uint8_t code) {
-    const DocTypeRow* type = TypeRow(code);
-    return type ? Text(type->hebrewTitle) : std::string();
+    const DocType* type = TypeRow(code);
+    return type ? std::string(type->hebrewTitle) : std::string();
 }
 
 } // namespace dovrel

@@ -127,19 +127,17 @@ struct FileToWalk {
 };
 
 std::vector<FileToWalk> DocumentFiles(const Path& compDir, OpenFormatSummary& summary) {
-    DocTypeTable types;
-    DocFileTable files;
-    InitDocTypes(types, files);
     std::vector<FileToWalk> walks;
-    for (size_t number = 1; number < files.size(); ++number) {
-        FileToWalk walk{compDir.plus(files[number]), ToUtf8(files[number].substr(1)).str(), {}};
+    for (size_t number = 1; number < kDocFiles.size(); ++number) {
+        FileToWalk walk{
+            compDir.plus(kDocFiles[number]), ToUtf8(kDocFiles[number].substr(1)).str(), {}};
         if (!FileExists(walk.path)) {
             summary.missingFiles.push_back(walk.name);
             continue;
         }
-        for (const DocTypeRow& row : types)
-            if (row.fileNumber == static_cast<int16_t>(number) && !row.hebrewTitle.empty())
-                walk.types.set(static_cast<size_t>(row.code));
+        for (const DocType& type : kDocTypes)
+            if (type.fileNumber == static_cast<int16_t>(number))
+                walk.types.set(static_cast<size_t>(type.code));
         walk.path = ResolvePath(walk.path);
         struct stat info {};
         if (::stat(walk.path.c_str(), &info) == 0)
