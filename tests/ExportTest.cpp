@@ -53,11 +53,13 @@ std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
 }
 
 // Numbers go out as the shortest digits that read back as the same double,
-// laid out as the JSON library lays them out (`show --json` reads the record
-// back and writes it indented); what is not a number is null in JSON and an
-// empty cell in CSV, which has the same texts.
-TEST(ExportTest, NumbersReadBackAsTheyWereInBothFormats) {
+// and numbers and texts are laid out and escaped as the JSON library does it
+// (`show --json` reads the record back and writes it indented); what is not
+// a number is null in JSON and an empty cell in CSV, which has the same texts.
+TEST(ExportTest, NumbersAndTextsReadBackAsTheyWereInBothFormats) {
     Document d;
+    d.customer.reading = "\xF9\xEC\xE5\xED \"a\" b\\c, \x80";
+    d.address1.reading = std::string("\x01\t\n\r\x7F\x1F", 6) + std::string(1, '\0');
     d.discountPercent = std::numeric_limits<double>::quiet_NaN();
     d.vatPercent = -0.0;
     // Amounts of 10^13 and more are not rounded to agorot: all as stored.
@@ -79,6 +81,8 @@ TEST(ExportTest, NumbersReadBackAsTheyWereInBothFormats) {
     EXPECT_EQ(totals, (std::vector<double>{0.1 + 0.2, 1e15, 0.25, -2.5e-7, 123456789012345.0}));
     std::vector<std::string> cells = ParseCsv(csv).at(0);
     EXPECT_EQ(std::vector<std::string>(cells.begin() + 14, cells.begin() + 21), texts);
+    EXPECT_EQ(cells[7], record["customer"]);
+    EXPECT_EQ(cells[8], record["address1"]);
 }
 
 json Demo() {
