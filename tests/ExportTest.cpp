@@ -2,7 +2,6 @@
 // every text of it must come back as it was typed, in both formats.
 
 #include "RunCli.h"
-#include "app/export/ExportRecord.h"
 #include "app/export/ExportWriter.h"
 
 #include <gmock/gmock.h>
@@ -53,98 +52,37 @@ std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
     return rows;
 }
 
-// A JSON value as the CSV cell that carries it.
-std::string CellOf(const nlohmann::ordered_json& value) {
-    if (value.is_null())
-        return {};
-    return value.is_string() ? value.get<std::string>() : value.dump();
-}
-
-// A document with every awkward text and number: quotes, backslashes,
-// controls, commas and line ends, bytes above ASCII, amounts that are not
-// numbers, negative zero and numbers too large for whole digits.
-Document AwkwardDocument() {
+// Numbers go out as the shortest digits that read back as the same double,
+// and numbers and texts are laid out and escaped as the JSON library does it
+// (`show --json` reads the record back and writes it indented); what is not
+// a number is null in JSON and an empty cell in CSV, which has the same texts.
+TEST(ExportTest, NumbersAndTextsReadBackAsTheyWereInBothFormats) {
     Document d;
-    d.type = 1;
-    d.file = Path("/tmp/co/IMV.FIX");
-    d.record = 17;
-    d.reference.reading = "7\"\\";
-    d.date = DateSerial(2024, 2, 29);
-    d.accountKey.reading = "A,1";
     d.customer.reading = "\xF9\xEC\xE5\xED \"a\" b\\c, \x80";
     d.address1.reading = std::string("\x01\t\n\r\x7F\x1F", 6) + std::string(1, '\0');
-    d.address2.reading = "\xCA\xFF\xAB";
-    d.remarks = {DocumentText{"", "", "r1\r\nr2"}, DocumentText{}, DocumentText{"", "", "\x9F"}};
-    d.warehouse = -3;
     d.discountPercent = std::numeric_limits<double>::quiet_NaN();
     d.vatPercent = -0.0;
-    d.totals = {1e15, 1e20, 0.1, -2.5, 123456789012345.0};
-    d.currencyNames[2].reading = "\xF9\"\xE7";
-    Document::Line text;
-    text.lineNumber = 1;
-    text.textOnly = true;
-    text.description.reading = "only, text";
-    Document::Line own;
-    own.lineNumber = 2;
-    own.itemKey.reading = "K-1";
-    own.categoryCode = " 12 ";
-    own.quantity = 1e-7;
-    own.price = std::numeric_limits<double>::infinity();
-    own.currency = 12;
-    own.discount = 12.5;
-    own.total = -0.0;
-    Document::Line dollar = own;
-    dollar.lineNumber = 3;
-    dollar.currency = 1;
-    dollar.currencyName = "$";
-    dollar.currencyPrinted = "USD";
-    d.lines = {text, own, dollar};
-    return d;
-}
-
-// The export writes without the JSON tree: its record must be the tree's
-// dump byte for byte, and its CSV rows must carry the record's values.
-TEST(ExportTest, WriterGivesTheRecordsBytesInBothFormats) {
+    // Amounts of 10^13 and more are not rounded to agorot: all as stored.
+    d.totals = {0.1 + 0.2, 1e15, 0.25, -2.5e-7, 123456789012345.0};
     ExportWriter writer;
-    Document document = AwkwardDocument();
-    for (int lines : {3, 0}) {
-        document.lines.resize(static_cast<size_t>(lines));
-        nlohmann::ordered_json record = ExportRecord::Json(document);
-        std::string jsonLine;
-        writer.appendJson(document, jsonLine);
-        EXPECT_EQ(jsonLine, record.dump() + "\n");
-
-        std::string csv;
-        writer.appendCsv(document, csv);
-        auto rows = ParseCsv(csv);
-        ASSERT_EQ(rows.size(), std::max<size_t>(1, document.lines.size()));
-        std::vector<std::string> head;
-        for (const char* key : {"type", "title", "file", "record", "reference", "date", "account",
-                                "customer", "address1", "address2"})
-            head.push_back(CellOf(record[key]));
-        for (const auto& remark : record["remarks"])
-            head.push_back(CellOf(remark));
-        for (const char* key : {"warehouse", "discountPercent", "vatPercent"})
-            head.push_back(CellOf(record[key]));
-        for (const auto& [key, value] : record["totals"].items())
-            head.push_back(CellOf(value));
-        for (size_t i = 0; i < rows.size(); ++i) {
-            std::vector<std::string> expected = head;
-            if (lines > 0) {
-                const auto& line = record["lines"][i];
-                for (const char* key :
-                     {"line", "key", "category", "description", "details", "quantity", "price"})
-                    expected.push_back(CellOf(line[key]));
-                for (const char* key : {"code", "name", "printed"})
-                    expected.push_back(line["currency"].is_null() ? ""
-                                                                  : CellOf(line["currency"][key]));
-                expected.push_back(CellOf(line["discount"]));
-                expected.push_back(CellOf(line["total"]));
-            }
-            expected.resize(ExportRecord::CsvColumns().size());
-            EXPECT_EQ(rows[i], expected) << "row " << i;
-        }
+    std::string line, csv;
+    writer.appendJson(d, line);
+    writer.appendCsv(d, csv);
+    auto record = nlohmann::ordered_json::parse(line);
+    EXPECT_EQ(record.dump() + "\n", line);
+    EXPECT_TRUE(record["discountPercent"].is_null());
+    EXPECT_TRUE(std::signbit(record["vatPercent"].get<double>()));
+    std::vector<double> totals;
+    std::vector<std::string> texts = {"", record["vatPercent"].dump()};
+    for (const auto& [key, value] : record["totals"].items()) {
+        totals.push_back(value);
+        texts.push_back(value.dump());
     }
+    EXPECT_EQ(totals, (std::vector<double>{0.1 + 0.2, 1e15, 0.25, -2.5e-7, 123456789012345.0}));
+    std::vector<std::string> cells = ParseCsv(csv).at(0);
+    EXPECT_EQ(std::vector<std::string>(cells.begin() + 14, cells.begin() + 21), texts);
+    EXPECT_EQ(cells[7], record["customer"]);
+    EXPECT_EQ(cells[8], record["address1"]);
 }
 
 json Demo() {

@@ -2,7 +2,7 @@
 
 #include "app/cli/CompanyDir.h"
 #include "app/cli/ExitCode.h"
-#include "app/export/ExportRecord.h"
+#include "app/export/ExportWriter.h"
 #include "app/export/ItemCategories.h"
 #include "fixfiles/DateSerial.h"
 #include "fixfiles/DocTypes.h"
@@ -14,6 +14,8 @@
 #include "platform/FileSystem.h"
 #include "platform/Messages.h"
 #include "platform/TerminalText.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <filesystem>
@@ -163,12 +165,15 @@ int ShowCommand::printWhole(Card& card, const Path& compDir, std::ostream& out, 
 }
 
 // The document as one record of `dovrel export`, its lines with the
-// categories of their items.
+// categories of their items, laid out over lines: the export's own record,
+// read back and written with an indent.
 void ShowCommand::printJson(Document document, const Path& compDir, std::ostream& out) const {
     ItemCategories(compDir).apply(document);
+    std::string record;
+    ExportWriter().appendJson(document, record);
     // JSON escapes every control character but DEL, which may reach a
     // terminal here: escaped too, it is the same text.
-    std::string text = ExportRecord::Json(document).dump(2);
+    std::string text = nlohmann::ordered_json::parse(record).dump(2);
     for (size_t at = 0; (at = text.find('\x7F', at)) != std::string::npos;)
         text.replace(at, 1, "\\u007f");
     out << text << '\n';

@@ -1,7 +1,6 @@
 #include "app/export/DocumentExport.h"
 
 #include "app/export/Csv.h"
-#include "app/export/ExportRecord.h"
 #include "app/export/ItemCategories.h"
 #include "fixfiles/CompanyFile.h"
 #include "fixfiles/DocTypes.h"
@@ -121,7 +120,7 @@ void DocumentExport::writeHeader(std::ostream& out) const {
         return;
     if (options_.bom)
         out << "\xEF\xBB\xBF";
-    out << CsvLine(ExportRecord::CsvColumns());
+    out << CsvLine(ExportWriter::CsvColumns());
     CheckWritten(out);
 }
 

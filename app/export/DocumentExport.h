@@ -53,7 +53,7 @@ struct ExportSummary {
 };
 
 // Writes every document of the chosen types of a company, file by file in
-// the order of the files, as JSON Lines (one ExportRecord a line) or CSV (a
+// the order of the files, as JSON Lines (one ExportWriter record a line) or CSV (a
 // header, then one row a document line). One document is held at a time. A
 // damaged document is listed in the summary and left out; the rest goes on.
 // A document whose date is no day of the calendar is written with the date

@@ -1,14 +1,12 @@
 #include "app/export/ExportWriter.h"
 
 #include "app/export/Csv.h"
-#include "app/export/ExportRecord.h"
+#include "fixfiles/DocTypes.h"
 #include "platform/Ascii.h"
 #include "platform/Encoding.h"
 #include "platform/TerminalText.h"
 
-#include <nlohmann/json.hpp>
-
-#include <bit>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -156,6 +154,73 @@ template <typename Int> void Integer(std::string& out, Int value) {
     out.append(text, end);
 }
 
+// A finite double in the layout the export has always had, that of the
+// JSON library: the shortest digits that read back as the same number,
+// written out in full from 10^-4 up to 10^15 (a whole number with ".0", so
+// that it stays a double to the reader), and as "1.5e+20" or "1e-07" beyond
+// (two digits of the power at least); zero is "0.0".
+void Number(std::string& out, double value) {
+    if (value == 0) {
+        out += std::signbit(value) ? "-0.0" : "0.0";
+        return;
+    }
+    if (value < 0)
+        out += '-';
+    // "d.ddde+XX": the digits and the power of ten of the first of them.
+    char text[32];
+    char* end =
+        std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific)
+            .ptr;
+    const char* e = std::find(text, end, 'e');
+    char digitText[24];
+    size_t length = 0;
+    for (const char* c = text; c != e; ++c)
+        if (*c != '.')
+            digitText[length++] = *c;
+    std::string_view digits(digitText, length);
+    const char* power = e + 1;
+    if (*power == '+')
+        ++power;
+    int exponent = 0;
+    std::from_chars(power, end, exponent);
+
+    constexpr int kLongest = 15, kSmallest = -4;
+    const int count = static_cast<int>(digits.size());
+    const int whole = exponent + 1; // digits before the point
+    if (count <= whole && whole <= kLongest) {
+        out += digits;
+        out.append(static_cast<size_t>(whole - count), '0');
+        out += ".0";
+    } else if (0 < whole && whole <= kLongest) {
+        out += digits.substr(0, static_cast<size_t>(whole));
+        out += '.';
+        out += digits.substr(static_cast<size_t>(whole));
+    } else if (kSmallest < whole && whole <= 0) {
+        out += "0.";
+        out.append(static_cast<size_t>(-whole), '0');
+        out += digits;
+    } else {
+        out += digits[0];
+        if (count > 1) {
+            out += '.';
+            out += digits.substr(1);
+        }
+        out += exponent < 0 ? "e-" : "e+";
+        if (std::abs(exponent) < 10)
+            out += '0';
+        Integer(out, std::abs(exponent));
+    }
+}
+
+// What is not a number (damaged files hold such amounts) is null in JSON,
+// which has no such number, and an empty cell in CSV.
+void Amount(std::string& out, double value, bool json) {
+    if (std::isfinite(value))
+        Number(out, value);
+    else if (json)
+        out += "null";
+}
+
 void IsoDate(std::string& out, const Date& date) {
     char text[16];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year(), date.month(), date.day());
@@ -174,39 +239,67 @@ std::pair<const std::string*, const std::string*> CurrencyOf(const Document& doc
     return {&line.currencyName, &line.currencyPrinted};
 }
 
-} // namespace
-
-ExportWriter::ExportWriter(ExportTexts rules) : rules_(rules), numbers_(kNumberTexts) {
-    for (size_t code = 0; code < titles_.size(); ++code)
-        titles_[code] = ExportRecord::Title(static_cast<uint8_t>(code));
+const DocType* TypeRow(uint8_t code) {
+    for (const DocType& type : kDocTypes)
+        if (type.code == code)
+            return &type;
+    return nullptr;
 }
 
-// A number as the JSON library writes a double; what is not a number is
-// null in JSON and an empty cell in CSV.
-void ExportWriter::number(std::string& out, double value, bool json) {
-    if (!std::isfinite(value)) {
-        if (json)
-            out += "null";
-        return;
-    }
-    // A whole number below 10^15 is written as its digits and ".0", as the
-    // library writes it; anything else by the library's own conversion.
-    constexpr double kWholeDigits = 1e15;
-    if (value == std::trunc(value) && std::fabs(value) < kWholeDigits) {
-        if (std::signbit(value))
-            out += '-';
-        Integer(out, static_cast<int64_t>(std::fabs(value)));
-        out += ".0";
-        return;
-    }
-    uint64_t bits = std::bit_cast<uint64_t>(value);
-    NumberText& kept = numbers_[(bits * 0x9E3779B97F4A7C15ULL) >> (64 - kNumberBits)];
-    if (kept.bits != bits) {
-        char* end = nlohmann::detail::to_chars(kept.text, kept.text + sizeof kept.text, value);
-        kept.bits = bits;
-        kept.length = static_cast<uint8_t>(end - kept.text);
-    }
-    out.append(kept.text, kept.length);
+// The document's fields and the line's fields, in the order of the columns.
+const char* const kDocumentColumns[] = {"type",
+                                        "title",
+                                        "file",
+                                        "record",
+                                        "reference",
+                                        "date",
+                                        "account",
+                                        "customer",
+                                        "address1",
+                                        "address2",
+                                        "remark1",
+                                        "remark2",
+                                        "remark3",
+                                        "warehouse",
+                                        "discountPercent",
+                                        "vatPercent",
+                                        "totalBeforeDiscount",
+                                        "totalBeforeVat",
+                                        "totalVat",
+                                        "totalWithVat",
+                                        "totalForeign"};
+const char* const kLineColumns[] = {
+    "line",  "key",      "category",     "description",     "details",  "quantity",
+    "price", "currency", "currencyName", "currencyPrinted", "discount", "total"};
+
+} // namespace
+
+ExportWriter::ExportWriter(ExportTexts rules) : rules_(rules) {
+    for (size_t code = 0; code < titles_.size(); ++code)
+        titles_[code] = Title(static_cast<uint8_t>(code));
+}
+
+double ExportWriter::Agorot(double amount) {
+    // Beyond 10^13 shekels a double holds no agorot to round to.
+    constexpr double kRoundable = 1e13;
+    if (!std::isfinite(amount) || std::fabs(amount) >= kRoundable)
+        return amount;
+    double rounded = std::round(amount * 100) / 100;
+    return rounded == 0 ? 0.0 : rounded; // never "-0.0"
+}
+
+const std::vector<std::string>& ExportWriter::CsvColumns() {
+    static const std::vector<std::string> columns = [] {
+        std::vector<std::string> names(std::begin(kDocumentColumns), std::end(kDocumentColumns));
+        names.insert(names.end(), std::begin(kLineColumns), std::end(kLineColumns));
+        return names;
+    }();
+    return columns;
+}
+
+std::string ExportWriter::Title(uint8_t code) {
+    const DocType* type = TypeRow(code);
+    return type ? std::string(type->hebrewTitle) : std::string();
 }
 
 const std::string& ExportWriter::fileName(const Document& document) {
@@ -255,19 +348,19 @@ void ExportWriter::appendJson(const Document& d, std::string& out) {
     out += "],\"warehouse\":";
     Integer(out, d.warehouse);
     out += ",\"discountPercent\":";
-    number(out, d.discountPercent, true);
+    Amount(out, d.discountPercent, true);
     out += ",\"vatPercent\":";
-    number(out, d.vatPercent, true);
+    Amount(out, d.vatPercent, true);
     out += ",\"totals\":{\"beforeDiscount\":";
-    number(out, d.totals.beforeDiscount, true);
+    Amount(out, d.totals.beforeDiscount, true);
     out += ",\"beforeVat\":";
-    number(out, ExportRecord::Agorot(d.totals.beforeVat), true);
+    Amount(out, Agorot(d.totals.beforeVat), true);
     out += ",\"vat\":";
-    number(out, ExportRecord::Agorot(d.totals.vat), true);
+    Amount(out, Agorot(d.totals.vat), true);
     out += ",\"withVat\":";
-    number(out, d.totals.withVat, true);
+    Amount(out, d.totals.withVat, true);
     out += ",\"foreign\":";
-    number(out, ExportRecord::Agorot(d.totals.foreign), true);
+    Amount(out, Agorot(d.totals.foreign), true);
     out += "},\"lines\":[";
     for (size_t i = 0; i < d.lines.size(); ++i) {
         if (i > 0)
@@ -278,7 +371,7 @@ void ExportWriter::appendJson(const Document& d, std::string& out) {
 }
 
 // A text-only line ("*") has only its number and description; its amounts
-// are null, as in ExportRecord.
+// are not read, so they are null rather than a made-up zero.
 void ExportWriter::appendJsonLine(const Document& d, const Document::Line& line, std::string& out) {
     const auto& jsonForms = JsonForms(rules_);
     out += "{\"line\":";
@@ -297,9 +390,9 @@ void ExportWriter::appendJsonLine(const Document& d, const Document::Line& line,
         return;
     }
     out += ",\"quantity\":";
-    number(out, line.quantity, true);
+    Amount(out, line.quantity, true);
     out += ",\"price\":";
-    number(out, line.price, true);
+    Amount(out, line.price, true);
     auto [name, printed] = CurrencyOf(d, line);
     out += ",\"currency\":{\"code\":";
     Integer(out, line.currency);
@@ -308,9 +401,9 @@ void ExportWriter::appendJsonLine(const Document& d, const Document::Line& line,
     out += ",\"printed\":";
     JsonText(out, *printed, jsonForms);
     out += "},\"discount\":";
-    number(out, line.discount, true);
+    Amount(out, line.discount, true);
     out += ",\"total\":";
-    number(out, line.total, true);
+    Amount(out, line.total, true);
     out += '}';
 }
 
@@ -350,11 +443,10 @@ void ExportWriter::appendCsvDocument(const Document& d, std::string& out) {
     out += ',';
     Integer(out, d.warehouse);
     for (double value :
-         {d.discountPercent, d.vatPercent, d.totals.beforeDiscount,
-          ExportRecord::Agorot(d.totals.beforeVat), ExportRecord::Agorot(d.totals.vat),
-          d.totals.withVat, ExportRecord::Agorot(d.totals.foreign)}) {
+         {d.discountPercent, d.vatPercent, d.totals.beforeDiscount, Agorot(d.totals.beforeVat),
+          Agorot(d.totals.vat), d.totals.withVat, Agorot(d.totals.foreign)}) {
         out += ',';
-        number(out, value, false);
+        Amount(out, value, false);
     }
 }
 
@@ -374,9 +466,9 @@ void ExportWriter::appendCsvLine(const Document& d, const Document::Line& line, 
         return;
     }
     out += ',';
-    number(out, line.quantity, false);
+    Amount(out, line.quantity, false);
     out += ',';
-    number(out, line.price, false);
+    Amount(out, line.price, false);
     out += ',';
     Integer(out, line.currency);
     auto [name, printed] = CurrencyOf(d, line);
@@ -385,9 +477,9 @@ void ExportWriter::appendCsvLine(const Document& d, const Document::Line& line, 
     out += ',';
     CsvText(out, *printed, csvForms, guard);
     out += ',';
-    number(out, line.discount, false);
+    Amount(out, line.discount, false);
     out += ',';
-    number(out, line.total, false);
+    Amount(out, line.total, false);
     out += "\r\n";
 }
 

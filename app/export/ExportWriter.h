@@ -19,24 +19,39 @@ struct ExportTexts {
     bool forTerminal = false;
 };
 
-// Writes ExportRecord's values straight into an output buffer, without the
-// JSON tree: a JSON Lines record, or the CSV rows of one document. The bytes
-// are those the tree's dump and ExportRecord's CSV cells give; the export
-// goes through here because building and freeing a tree for every document
-// cost most of its time. Keeps what repeats from one document to the next
-// (the type titles, the file's name) so that it is worked out once.
+// One document as it goes out to other programs: texts in UTF-8 and in the
+// order people read them, numbers as numbers, the date in ISO 8601 (null
+// when the stored date is no day of the calendar). Written straight into an
+// output buffer, without a JSON tree: a JSON Lines record, or the CSV rows
+// of one document with the same values. This is the one writer of those
+// bytes: `dovrel export` writes its records, and `show --json` prints one of
+// them laid out over lines. Keeps what repeats from one document to the
+// next (the type titles, the file's name) so that it is worked out once.
 class ExportWriter {
 public:
     explicit ExportWriter(ExportTexts rules = {});
 
+    // One record, ended by a line feed.
     void appendJson(const Document& document, std::string& out);
     // One row a line, or one row of the document's cells alone when it has
     // no lines.
     void appendCsv(const Document& document, std::string& out);
 
+    // The CSV header, the names of the cells appendCsv writes.
+    static const std::vector<std::string>& CsvColumns();
+
+    // The Hebrew title of a document type code, UTF-8; empty for a code
+    // that names no type.
+    static std::string Title(uint8_t code);
+
+    // An amount Dovrel works out itself (the total before VAT, the VAT, the
+    // foreign-currency total) rounded to agorot, so that it goes out as
+    // 102.41 and not as 102.40799999999999. Amounts as stored go out as they
+    // are.
+    static double Agorot(double amount);
+
 private:
     const std::string& fileName(const Document& document);
-    void number(std::string& out, double value, bool json);
     void appendJsonLine(const Document& document, const Document::Line& line, std::string& out);
     void appendCsvDocument(const Document& document, std::string& out);
     void appendCsvLine(const Document& document, const Document::Line& line, std::string& out);
@@ -45,18 +60,6 @@ private:
     std::array<std::string, 256> titles_; // UTF-8 title of each type code
     std::string lastFile_;                // the native path of the last document's file
     std::string lastFileName_;            // and its name, UTF-8
-
-    // The texts of recent numbers that are not whole, by their bits: prices
-    // and rates come back line after line, and their conversion is slow.
-    // Those of equal place replace each other, so the table never grows.
-    struct NumberText {
-        uint64_t bits = ~uint64_t{0}; // not a number: never looked up
-        uint8_t length = 0;
-        char text[32] = {};
-    };
-    static constexpr int kNumberBits = 10;
-    static constexpr size_t kNumberTexts = size_t{1} << kNumberBits;
-    std::vector<NumberText> numbers_;
 };
 
 } // namespace dovrel
