@@ -1,5 +1,7 @@
 #include "BenchSupport.h"
 
+#include "app/export/DocumentExport.h"
+
 #include "platform/Encoding.h"
 #include "platform/Error.h"
 
@@ -219,6 +221,12 @@ void RegisterPeakMemory(const std::string& prefix,
         };
         Register(prefix + name, peak, 1)->Iterations(1);
     }
+}
+
+bool ExportAll(const std::string& dir) {
+    std::ofstream out("/dev/null", std::ios::binary);
+    ExportSummary summary = DocumentExport(ExportOptions{}).run(Path(dir), out);
+    return summary.documents > 0 && summary.skippedCount == 0;
 }
 
 } // namespace dovrel::bench

@@ -35,6 +35,10 @@ bool Init(int argc, char** argv);
 benchmark::internal::Benchmark*
 Register(const std::string& name, std::function<void(benchmark::State&)> body, int repetitions = 5);
 
+// Every document of the company exported as JSON Lines to /dev/null; false
+// when any was skipped or none was written. The export benchmarks' yardstick.
+bool ExportAll(const std::string& dir);
+
 // Two kinds of work measured in turn, in alternating order, so that both
 // meet the same conditions on the machine: the pair's figure is the ratio of
 // their fastest CPU times, reported in milliseconds as the counters

@@ -4,10 +4,7 @@
 
 #include "BenchSupport.h"
 
-#include "app/export/DocumentExport.h"
-
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,15 +15,6 @@ namespace {
 constexpr size_t kDocRecord = 170;
 constexpr int16_t kInvoiceRow = 0; // type 1, the most common type in IMV.FIX
 constexpr char kNoItem[] = "ZZ-0";
-
-// Every document of the company to /dev/null; false when any was skipped or
-// none was written.
-bool ExportAll(const std::string& dir) {
-    std::ofstream out("/dev/null", std::ios::binary);
-    DocumentExport exporter(ExportOptions{});
-    ExportSummary summary = exporter.run(Path(dir), out);
-    return summary.documents > 0 && summary.skippedCount == 0;
-}
 
 // The forward scan that comes nearest to an export's reading: every invoice
 // and every one of its line records is tested. It stops after the last record.

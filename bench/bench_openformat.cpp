@@ -4,11 +4,9 @@
 
 #include "BenchSupport.h"
 
-#include "app/export/DocumentExport.h"
 #include "app/export/OpenFormatExport.h"
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <utility>
 
@@ -40,12 +38,6 @@ bool OpenFormatAll(const std::string& dir) {
     OpenFormatSummary summary = OpenFormatExport(options).run();
     std::filesystem::remove_all(summary.folder.native());
     return summary.headers > 0 && summary.skippedCount == 0;
-}
-
-bool ExportAll(const std::string& dir) {
-    std::ofstream out("/dev/null", std::ios::binary);
-    ExportSummary summary = DocumentExport(ExportOptions{}).run(Path(dir), out);
-    return summary.documents > 0 && summary.skippedCount == 0;
 }
 
 } // namespace
