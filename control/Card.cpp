@@ -1,13 +1,13 @@
 #include "control/Card.h"
 
 #include "control/CardForms.h"
+#include "control/ItemPicsForm.h"
 #include "control/Surface.h"
 #include "fixfiles/AccountsFile.h"
 #include "fixfiles/CompanyFile.h"
 #include "fixfiles/ItemsFile.h"
 #include "fixfiles/ReadStock.h"
 #include "fixfiles/TextDecoding.h"
-#include "pictures/ItemPicsForm.h"
 #include "platform/Error.h"
 #include "platform/SettingsStore.h"
 

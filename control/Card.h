@@ -1,9 +1,9 @@
 #pragma once
 
+#include "control/ItemPicsHost.h"
 #include "control/ModuleState.h"
 #include "fixfiles/DocumentView.h"
 #include "forms/FormHost.h"
-#include "pictures/ItemPicsHost.h"
 #include "platform/Browser.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"

@@ -1,9 +1,9 @@
 #include "control/CardForms.h"
 
 #include "control/Card.h"
+#include "control/ItemPicsForm.h"
 #include "forms/AccDetailsForm.h"
 #include "forms/OpenDirForm.h"
-#include "pictures/ItemPicsForm.h"
 #include "platform/Error.h"
 
 namespace dovrel {

@@ -1,10 +1,10 @@
 #include "control/Card.h"
 
+#include "control/ItemPicsForm.h"
 #include "fixfiles/CompanyFile.h"
 #include "pages/DocumentPage.h"
 #include "pages/Html.h"
 #include "pages/PageFile.h"
-#include "pictures/ItemPicsForm.h"
 #include "platform/Encoding.h"
 #include "platform/Error.h"
 #include "platform/SafeFile.h"

@@ -2,7 +2,7 @@
 // document its picture, and the picture settings form.
 #include "control/Card.h"
 
-#include "pictures/ItemPicsForm.h"
+#include "control/ItemPicsForm.h"
 #include "pictures/PictureLookup.h"
 
 namespace dovrel {

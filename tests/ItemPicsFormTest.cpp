@@ -1,7 +1,7 @@
 // The picture settings form as the user drives it: its settings, its ranges
 // grid and buttons over the picture database, and the control's lookup.
 
-#include "pictures/ItemPicsForm.h"
+#include "control/ItemPicsForm.h"
 #include "CardDesk.h"
 #include "control/Card.h"
 #include "pictures/PictureDb.h"

@@ -2,11 +2,11 @@
 // page, their shared pieces, and the print button.
 
 #include "CardDesk.h"
+#include "control/ItemPicsForm.h"
 #include "fixfiles/Formats.h"
 #include "fixfiles/TextDecoding.h"
 #include "pages/Html.h"
 #include "pages/PageFile.h"
-#include "pictures/ItemPicsForm.h"
 #include "platform/Error.h"
 #include "platform/SettingsStore.h"
 

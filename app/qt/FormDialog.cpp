@@ -2,8 +2,8 @@
 
 #include "app/qt/CardWidget.h"
 #include "app/qt/QtText.h"
+#include "control/ItemPicsDesign.h"
 #include "forms/FormDesigns.h"
-#include "pictures/ItemPicsDesign.h"
 #include "platform/Encoding.h"
 
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 #include "app/web/DesignJson.h"
 
+#include "control/ItemPicsDesign.h"
 #include "control/Surface.h"
 #include "forms/FormDesigns.h"
-#include "pictures/ItemPicsDesign.h"
 #include "platform/ControlDesign.h"
 #include "platform/Encoding.h"
 

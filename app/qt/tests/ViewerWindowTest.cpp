@@ -10,7 +10,7 @@
 #include "app/qt/FormDialog.h"
 #include "app/qt/QtTranslations.h"
 #include "app/qt/ViewerApplication.h"
-#include "pictures/ItemPicsForm.h"
+#include "control/ItemPicsForm.h"
 #include "platform/Error.h"
 
 #include "QtHost.h"

@@ -1,4 +1,4 @@
-#include "pictures/ItemPicsDesign.h"
+#include "control/ItemPicsDesign.h"
 
 #include "platform/Encoding.h"
 

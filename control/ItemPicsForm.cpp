@@ -1,6 +1,6 @@
-#include "pictures/ItemPicsForm.h"
+#include "control/ItemPicsForm.h"
 
-#include "pictures/ItemPicsDesign.h"
+#include "control/ItemPicsDesign.h"
 #include "pictures/PictureDb.h"
 #include "platform/Encoding.h"
 #include "platform/Error.h"

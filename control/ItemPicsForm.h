@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pictures/ItemPicsHost.h"
+#include "control/ItemPicsHost.h"
 #include "platform/Controls.h"
 #include "platform/Form.h"
 #include "platform/Grid.h"
