@@ -200,26 +200,26 @@ int32_t Card::ShowDoc(std::string pCompPath, int16_t& pWizFile, int32_t& pStartP
 int32_t Card::SetParams(std::string pCompPath, int16_t& pWizFile, int32_t& pStartPosition,
                         std::string& pDBPath, std::string& pPicPath) {
     prepareShow(pCompPath, pWizFile, pStartPosition);
-    shared_.DBPath = pDBPath;
-    shared_.PicPath = pPicPath;
+    shared_.Page.dbPath = pDBPath;
+    shared_.Page.picPath = pPicPath;
     readWith("Next");
     return 0;
 }
 
 Variant Card::DBPath() const {
-    return Variant(shared_.DBPath);
+    return Variant(shared_.Page.dbPath);
 }
 
 void Card::DBPath(const Variant& value) {
-    shared_.DBPath = value.toText();
+    shared_.Page.dbPath = value.toText();
 }
 
 Variant Card::PicPath() const {
-    return Variant(shared_.PicPath);
+    return Variant(shared_.Page.picPath);
 }
 
 void Card::PicPath(const Variant& value) {
-    shared_.PicPath = value.toText();
+    shared_.Page.picPath = value.toText();
 }
 
 Variant Card::ReadITM(std::string& CompPath) {

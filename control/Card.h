@@ -60,7 +60,7 @@ public:
     const AccountEntry& currentAccount() const override { return shared_.Accounts.CurrentAccount; }
     SettingsStore& settingsStore() override { return services_.settings; }
     const std::string& settingsName() const override { return shared_.AppName; }
-    PageSettingRefs pageSettings() override;
+    PageSettings& pageSettings() override { return shared_.Page; }
 
     // Every child control, in the order of the surface table; nullptr for an
     // unknown name.

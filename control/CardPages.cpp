@@ -30,16 +30,17 @@ private:
     Card& card_;
 };
 
-// The settings form holds the page settings; the picture database and
-// picture folders are taken from its boxes as they are now, and the lines'
-// pictures looked up before the page is written.
+// The page takes the control's page settings, except that the picture
+// database and picture folders are those the settings form's boxes show now
+// (a folder given through the DBPath or PicPath property does not reach the
+// page); the lines' pictures are looked up before the page is written.
 PageSettings Card::preparePage() {
-    auto& pics = dynamic_cast<ItemPicsForm&>(form("frmItemPics"));
-    shared_.DBPath = pics.txtDBPath.Text();
-    std::string database = JoinFolder(shared_.DBPath, "Dovrel.def");
+    PageSettings shown = dynamic_cast<ItemPicsForm&>(form("frmItemPics")).boxSettings();
+    shared_.Page.dbPath = shown.dbPath;
+    std::string database = JoinFolder(shared_.Page.dbPath, "Dovrel.def");
     FillPicPath(database);
-    shared_.PicPath = pics.txtPicPath.Text();
-    return {shared_.LogoFile, shared_.CompTitle, shared_.PicPath, shared_.PicX, shared_.PicY};
+    shared_.Page.picPath = shown.picPath;
+    return shared_.Page;
 }
 
 // The pages are made from the texts as the control converts them: while the

@@ -11,11 +11,6 @@ void Card::FillPicPath(std::string& pDbName) {
     FillPictures(pDbName, shared_.Doc, shared_.Pictures);
 }
 
-PageSettingRefs Card::pageSettings() {
-    return {shared_.LogoFile, shared_.CompTitle, shared_.DBPath,
-            shared_.PicPath,  shared_.PicX,      shared_.PicY};
-}
-
 // Closing the form drops what was typed but not saved: it is loaded again
 // from the settings store and the picture database, as on its next use.
 void Card::CmdParams_Click() {

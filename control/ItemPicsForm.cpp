@@ -7,7 +7,6 @@
 #include "platform/FileSystem.h"
 #include "platform/Messages.h"
 #include "platform/SafeFile.h"
-#include "platform/SettingsBinding.h"
 
 #include <climits>
 #include <map>
@@ -16,21 +15,6 @@
 namespace dovrel {
 
 namespace {
-
-struct Setting {
-    const char* key;
-    TextBox ItemPicsForm::*box;
-    const char* defaultUtf8;
-};
-
-const Setting kSettings[] = {
-    {"LogoFile", &ItemPicsForm::txtLogoFile, "c:\\logo.jpg"},
-    {"CompTitle", &ItemPicsForm::txtCompTitle, "רחוב הגפן 9, חיפה. טלפון: 04-8123456"},
-    {"DBPath", &ItemPicsForm::txtDBPath, "c:\\"},
-    {"PicPath", &ItemPicsForm::txtPicPath, "c:\\"},
-    {"PicX", &ItemPicsForm::txtPicX, "50"},
-    {"PicY", &ItemPicsForm::txtPicY, "50"},
-};
 
 // The grid's format: each column's heading followed by the spaces that widen it.
 std::string RangesFormat() {
@@ -54,8 +38,7 @@ std::optional<std::string> NullWhenEmpty(const std::string& text) {
 
 } // namespace
 
-ItemPicsForm::ItemPicsForm(ItemPicsHost& host)
-    : Form("frmItemPics"), settings_(host.pageSettings()), host_(&host) {
+ItemPicsForm::ItemPicsForm(ItemPicsHost& host) : Form("frmItemPics"), host_(&host) {
     buildControls();
 }
 
@@ -104,13 +87,13 @@ bool ItemPicsForm::confirm(const char* questionUtf8) const {
 }
 
 std::string ItemPicsForm::settingDbName() const {
-    return JoinFolder(settings_.DBPath, PictureDb::kFileName);
+    return JoinFolder(host().pageSettings().dbPath, PictureDb::kFileName);
 }
 
 void ItemPicsForm::Load() {
     InitItemPicLines();
     SetGetMoreParams(2);
-    mirrorSettings();
+    keepSettings();
     try {
         FillGridLines(settingDbName());
     } catch (const std::exception& e) {
@@ -118,13 +101,28 @@ void ItemPicsForm::Load() {
     }
 }
 
-void ItemPicsForm::mirrorSettings() {
-    settings_.LogoFile = txtLogoFile.Text();
-    settings_.CompTitle = txtCompTitle.Text();
-    settings_.DBPath = txtDBPath.Text();
-    settings_.PicPath = txtPicPath.Text();
-    settings_.PicX = txtPicX.Text();
-    settings_.PicY = txtPicY.Text();
+void ItemPicsForm::keepSettings() {
+    host().pageSettings() = boxSettings();
+}
+
+PageSettings ItemPicsForm::boxSettings() const {
+    PageSettings settings;
+    settings.logoFile = txtLogoFile.Text();
+    settings.compTitle = txtCompTitle.Text();
+    settings.dbPath = txtDBPath.Text();
+    settings.picPath = txtPicPath.Text();
+    settings.picX = txtPicX.Text();
+    settings.picY = txtPicY.Text();
+    return settings;
+}
+
+void ItemPicsForm::setBoxSettings(const PageSettings& settings) {
+    txtLogoFile.setText(settings.logoFile);
+    txtCompTitle.setText(settings.compTitle);
+    txtDBPath.setText(settings.dbPath);
+    txtPicPath.setText(settings.picPath);
+    txtPicX.setText(settings.picX);
+    txtPicY.setText(settings.picY);
 }
 
 void ItemPicsForm::InitItemPicLines() {
@@ -162,9 +160,10 @@ int32_t ItemPicsForm::RowRangeID(int32_t row) const {
 }
 
 void ItemPicsForm::SetGetMoreParams(uint8_t Action) {
-    for (const Setting& setting : kSettings)
-        BindSetting(host().settingsStore(), Action, host().settingsName(), "Params", setting.key,
-                    this->*setting.box, 1, Variant(FromUtf8(Utf8(setting.defaultUtf8))));
+    if (Action == 1)
+        boxSettings().save(host().settingsStore(), host().settingsName());
+    else if (Action == 2)
+        setBoxSettings(PageSettings::load(host().settingsStore(), host().settingsName()));
 }
 
 bool ItemPicsForm::CheckDBFile() {
@@ -192,7 +191,7 @@ void ItemPicsForm::Click(const std::string& name) {
 
 void ItemPicsForm::cmdSaveDef_Click() {
     SetGetMoreParams(1);
-    mirrorSettings();
+    keepSettings();
 }
 
 void ItemPicsForm::CmdNew_Click() {
@@ -269,7 +268,7 @@ void ItemPicsForm::CmdUpdate_Click() {
 void ItemPicsForm::CmdInitDB_Click() {
     if (!confirm("האם אתה בטוח?"))
         return;
-    settings_.DBPath = txtDBPath.Text();
+    host().pageSettings().dbPath = txtDBPath.Text();
     std::string dbName = settingDbName();
     bool replaceForeign = false;
     try {

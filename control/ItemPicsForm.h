@@ -1,6 +1,7 @@
 #pragma once
 
 #include "control/ItemPicsHost.h"
+#include "pages/PageSettings.h"
 #include "platform/Controls.h"
 #include "platform/Form.h"
 #include "platform/Grid.h"
@@ -32,8 +33,8 @@ public:
             host_ = nullptr;
     }
 
-    // Resets the grid, loads the six settings, mirrors them into the module
-    // state and fills the grid from the picture database.
+    // Resets the grid, loads the six settings, hands them to the control's
+    // page settings and fills the grid from the picture database.
     void Load() override;
     // The form's buttons; labels and frames do nothing; an unknown name is an error.
     void Click(const std::string& name) override;
@@ -41,8 +42,12 @@ public:
     void InitItemPicLines();
     // Adds the ranges of the database to the grid; the number of rows added.
     int16_t FillGridLines(const std::string& pDbName);
-    // 1 saves the six settings, 2 loads them; anything else does nothing.
+    // 1 saves the six settings as the boxes show them, 2 loads them into the
+    // boxes; anything else does nothing.
     void SetGetMoreParams(uint8_t Action);
+    // The six settings as the boxes show them now, typed but unsaved text included.
+    PageSettings boxSettings() const;
+    void setBoxSettings(const PageSettings& settings);
     // True when the database file exists at the DBPath setting; otherwise says so.
     bool CheckDBFile();
     // Told the full name (code page 1255) of a database that CheckDBFile did
@@ -76,7 +81,7 @@ public:
 
 private:
     void buildControls();
-    void mirrorSettings();
+    void keepSettings();
     // The database file at the DBPath setting.
     std::string settingDbName() const;
     ItemPicsHost& host() const;
@@ -86,7 +91,6 @@ private:
     bool confirm(const char* questionUtf8) const;
     void reloadGrid();
 
-    PageSettingRefs settings_;
     ItemPicsHost* host_;
     std::vector<std::unique_ptr<Control>> plain_; // labels and frames
     std::vector<int32_t> rangeIds_;               // by grid row, heading included

@@ -4,6 +4,7 @@
 #include "fixfiles/CompanyFile.h"
 #include "fixfiles/CurrentDocument.h"
 #include "fixfiles/DocTypes.h"
+#include "pages/PageSettings.h"
 #include "pictures/PictureCache.h"
 #include "platform/Form.h"
 
@@ -27,16 +28,11 @@ struct ModuleState {
     CurrentDocument Doc;
     AccountsTable Accounts;
     CompanyRecord Company;
-    // Directories of the picture database and of the pictures, each ending
-    // in a separator.
-    std::string DBPath;
-    std::string PicPath;
-    // The printed page's logo file, company title and picture size, kept by
-    // the picture settings form.
-    std::string LogoFile;
-    std::string CompTitle;
-    std::string PicX;
-    std::string PicY;
+    // The printed page's logo file, company title and picture size, and the
+    // folders of the picture database and of the pictures, as the picture
+    // settings form last loaded or saved them (the control's DBPath and
+    // PicPath properties read and write the two folders).
+    PageSettings Page;
     // The side forms by name, each made on first use and kept.
     std::map<std::string, std::unique_ptr<Form>> Forms;
     // The picture ranges of the last picture database read.

@@ -3,6 +3,7 @@
 #include "fixfiles/CompanyFile.h"
 #include "fixfiles/CurrentDocument.h"
 #include "pages/PageFile.h"
+#include "pages/PageSettings.h"
 #include "platform/Clock.h"
 #include "platform/Grid.h"
 
@@ -12,15 +13,6 @@
 #include <vector>
 
 namespace dovrel {
-
-// The page settings kept by the picture settings form, as typed there.
-struct PageSettings {
-    std::string logoFile;
-    std::string compTitle;
-    std::string picPath;
-    std::string picX;
-    std::string picY;
-};
 
 // What the control shows, as the page builders take it. Texts are code page
 // 1255, as shown.

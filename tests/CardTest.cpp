@@ -200,7 +200,7 @@ TEST_F(CardTest, ShowDocShowsTheFirstDocumentAtOrAfterThePosition) {
     int32_t start = 9;
     EXPECT_EQ(card->SetParams(company.compPath(), type, start, db, pics), 0);
     EXPECT_EQ(shown(*card), "400");
-    EXPECT_EQ(std::make_pair(state.DBPath, state.PicPath), std::make_pair(db, pics));
+    EXPECT_EQ(std::make_pair(state.Page.dbPath, state.Page.picPath), std::make_pair(db, pics));
     EXPECT_EQ(std::make_pair(type, start), std::make_pair(int16_t{20}, 9));
 }
 

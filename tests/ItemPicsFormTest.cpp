@@ -62,8 +62,9 @@ TEST_F(ItemPicsFormTest, AFirstStartShowsTheDefaultsInTheFormAndTheModule) {
                                         U(form.txtDBPath.Text()), U(form.txtPicPath.Text()),
                                         U(form.txtPicX.Text()), U(form.txtPicY.Text())}),
               defaults);
-    EXPECT_EQ(std::vector<std::string>({U(state.LogoFile), U(state.CompTitle), state.DBPath,
-                                        state.PicPath, state.PicX, state.PicY}),
+    EXPECT_EQ(std::vector<std::string>({U(state.Page.logoFile), U(state.Page.compTitle),
+                                        state.Page.dbPath, state.Page.picPath, state.Page.picX,
+                                        state.Page.picY}),
               defaults);
     EXPECT_EQ(form.ItemPicLines.Rows(), 1);
     EXPECT_TRUE(messages.shown().empty());
@@ -181,7 +182,7 @@ TEST_F(ItemPicsFormTest, ReCreatingAsksAndKeepsAForeignFileUnlessConfirmedTwice)
     form.txtDBPath.setText(dbDir + "missing/");
     messages.queueAnswer(MsgAnswer::Yes);
     form.Click("CmdInitDB");
-    EXPECT_EQ(state.DBPath, dbDir + "missing/");
+    EXPECT_EQ(state.Page.dbPath, dbDir + "missing/");
     EXPECT_THAT(shown().back(), HasSubstr("תקלה: Cannot create the picture database"));
 }
 
@@ -192,7 +193,7 @@ TEST_F(ItemPicsFormTest, SettingsAreSavedByTheirButtonAndTypingIsDroppedOnClose)
     form.Click("cmdSaveDef");
     EXPECT_EQ(settings.GetSetting("Dovrel", "Params", "PicX", ""), "80");
     EXPECT_EQ(settings.GetSetting("Dovrel", "Params", "LogoFile", ""), "c:\\logo.jpg");
-    EXPECT_EQ(state.PicPath, "/pics/");
+    EXPECT_EQ(state.Page.picPath, "/pics/");
 
     forms.user = [](Form& shown) {
         auto& f = static_cast<ItemPicsForm&>(shown);
@@ -202,7 +203,7 @@ TEST_F(ItemPicsFormTest, SettingsAreSavedByTheirButtonAndTypingIsDroppedOnClose)
     card->Click("CmdParams");
     EXPECT_FALSE(form.Visible());
     EXPECT_EQ(form.txtPicX.Text(), "80");
-    EXPECT_EQ(state.PicX, "80");
+    EXPECT_EQ(state.Page.picX, "80");
 }
 
 TEST_F(ItemPicsFormTest, ADamagedDatabaseAtLoadIsReportedAndLeavesTheGridEmpty) {

@@ -86,10 +86,10 @@ protected:
     void SetUp() override {
         card = std::make_unique<Card>(services, state);
         card->UserControl_InitProperties(nullptr); // loads the settings form too
-        state.LogoFile = W("logo 'a'.png");
-        state.CompTitle = W("<b>חברת הדגמה</b>");
-        state.PicX = "40";
-        state.PicY = "30";
+        state.Page.logoFile = W("logo 'a'.png");
+        state.Page.compTitle = W("<b>חברת הדגמה</b>");
+        state.Page.picX = "40";
+        state.Page.picY = "30";
         pics().txtPicPath.setText("/pics/");
         pics().txtDBPath.setText(temp.str() + "/nodb/");
     }
@@ -307,8 +307,8 @@ TEST_F(PagesTest, DocumentAndSettingsTextsReachThePageEscaped) {
     show(json::array({doc}));
     // The picture settings are shared by every desk of a SettingID: what one
     // desk types there must not become markup on another desk's page.
-    state.CompTitle = "<meta http-equiv='refresh' content='0;url=http://x/'>";
-    state.PicX = "40' onerror='x";
+    state.Page.compTitle = "<meta http-equiv='refresh' content='0;url=http://x/'>";
+    state.Page.picX = "40' onerror='x";
     card->ChkWithDrawing.setValue(1);
     for (const std::vector<std::string>& page : {hebrew(), english()}) {
         for (const std::string& line : page) {

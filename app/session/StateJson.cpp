@@ -19,8 +19,8 @@ json StateJson::Build(const Card& card) {
     state["PubSearchValue"] = FromVariant(card.PubSearchValue);
     state["CompDir"] = Text(shared.CompDir);
     state["AppName"] = Text(shared.AppName);
-    state["DBPath"] = Text(shared.DBPath);
-    state["PicPath"] = Text(shared.PicPath);
+    state["DBPath"] = Text(shared.Page.dbPath);
+    state["PicPath"] = Text(shared.Page.picPath);
     state["controls"] = Controls(card.controls());
     state["grid"] = GridCells(card.DocLines);
     state["progress"] = {{"frame", card.ProgressFrame.Width()},
