@@ -295,4 +295,14 @@ void ItemPicsForm::cmdClose_Click() {
     Hide();
 }
 
+std::string CreatePicDB(const std::string& path, Messages& messages, bool replaceForeign) {
+    try {
+        PictureDb(path).create(replaceForeign);
+        return path;
+    } catch (const std::exception& e) {
+        ShowFailure(messages, Utf8("תקלה"), e);
+        return "";
+    }
+}
+
 } // namespace dovrel

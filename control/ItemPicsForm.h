@@ -96,4 +96,10 @@ private:
     std::vector<int32_t> rangeIds_;               // by grid row, heading included
 };
 
+// Makes a new, empty picture database at the path (PictureDb::create) and
+// returns the path; on failure shows the failure's description under the title
+// "תקלה" and returns "". A file there that is not a picture database is
+// replaced only when replaceForeign. The database itself shows no messages.
+std::string CreatePicDB(const std::string& path, Messages& messages, bool replaceForeign = false);
+
 } // namespace dovrel

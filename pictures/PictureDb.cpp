@@ -4,7 +4,6 @@
 #include "platform/Encoding.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
-#include "platform/Messages.h"
 #include "platform/SafeFile.h"
 #include "platform/Sqlite.h"
 
@@ -390,16 +389,6 @@ void PictureDb::create(bool replaceForeign) const {
     if (rename(fresh.path().c_str(), fsPath.c_str()) != 0)
         throw Error(failure + ": cannot put the new file in place: " + std::strerror(errno));
     fresh.keep();
-}
-
-std::string CreatePicDB(const std::string& path, Messages& messages, bool replaceForeign) {
-    try {
-        PictureDb(path).create(replaceForeign);
-        return path;
-    } catch (const std::exception& e) {
-        ShowFailure(messages, Utf8("תקלה"), e);
-        return "";
-    }
 }
 
 } // namespace dovrel

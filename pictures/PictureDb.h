@@ -11,8 +11,6 @@
 
 namespace dovrel {
 
-class Messages;
-
 // One row of the picture table: a range of item keys and category codes and
 // its picture file. A missing value is Null (an open bound); texts are code
 // page 1255.
@@ -87,11 +85,5 @@ private:
     Path file_;
     std::chrono::milliseconds busyTimeout_{5000};
 };
-
-// Makes a new, empty picture database at the path (PictureDb::create) and
-// returns the path; on failure shows the failure's description under the title
-// "תקלה" and returns "". A file there that is not a picture database is
-// replaced only when replaceForeign.
-std::string CreatePicDB(const std::string& path, Messages& messages, bool replaceForeign = false);
 
 } // namespace dovrel

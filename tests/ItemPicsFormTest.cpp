@@ -184,6 +184,15 @@ TEST_F(ItemPicsFormTest, ReCreatingAsksAndKeepsAForeignFileUnlessConfirmedTwice)
     form.Click("CmdInitDB");
     EXPECT_EQ(state.Page.dbPath, dbDir + "missing/");
     EXPECT_THAT(shown().back(), HasSubstr("תקלה: Cannot create the picture database"));
+
+    // The routine the button uses says what it made, or shows why it made nothing.
+    std::string missingDir = FromUtf8(Utf8((dir.path() / "no" / "Dovrel.def").string()));
+    RecordedMessages recorded;
+    EXPECT_EQ(CreatePicDB(missingDir, recorded), "");
+    ASSERT_EQ(recorded.shown().size(), 1u);
+    EXPECT_EQ(U(recorded.shown()[0].title), "תקלה");
+    EXPECT_THAT(recorded.shown()[0].text.str(), HasSubstr("Cannot create the picture database"));
+    EXPECT_EQ(CreatePicDB(dbDir + "Dovrel.def", recorded), dbDir + "Dovrel.def");
 }
 
 TEST_F(ItemPicsFormTest, SettingsAreSavedByTheirButtonAndTypingIsDroppedOnClose) {

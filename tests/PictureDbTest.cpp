@@ -9,7 +9,6 @@
 #include "pictures/PictureCollation.h"
 #include "pictures/PictureLookup.h"
 #include "platform/Error.h"
-#include "platform/Messages.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -243,14 +242,6 @@ TEST_F(PictureDbTest, ReCreatingReplacesTheFileOnlyWhenTheNewOneIsComplete) {
                 HasSubstr("cannot create a file beside it: Permission denied"));
     expectKept(before);
     chmod(dir.path().c_str(), 0777);
-
-    std::string missingDir = FromUtf8(Utf8((dir.path() / "no" / "Dovrel.def").string()));
-    RecordedMessages messages;
-    EXPECT_EQ(CreatePicDB(missingDir, messages), "");
-    ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_EQ(U(messages.shown()[0].title), "תקלה");
-    EXPECT_THAT(messages.shown()[0].text.str(), HasSubstr("Cannot create the picture database"));
-    EXPECT_EQ(CreatePicDB(dbName(), messages), dbName());
 }
 
 TEST_F(PictureDbTest, ChangesThatFailLeaveTheStoredRangesAsTheyWere) {
