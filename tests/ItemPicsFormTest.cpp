@@ -215,6 +215,46 @@ TEST_F(ItemPicsFormTest, SettingsAreSavedByTheirButtonAndTypingIsDroppedOnClose)
     EXPECT_EQ(state.Page.picX, "80");
 }
 
+TEST_F(ItemPicsFormTest, SavedSettingsComeBackWholeInTheNextControlAndCancellingKeepsThem) {
+    ItemPicsForm& form = start();
+    form.txtLogoFile.setText(W("/לוגו/a.png"));
+    form.txtCompTitle.setText(W("חברה בע\"מ"));
+    form.txtDBPath.setText(dbDir + "db/");
+    form.txtPicPath.setText("/pics/");
+    form.txtPicX.setText("80");
+    form.txtPicY.setText("60");
+    form.Click("cmdSaveDef");
+    const PageSettings saved = state.Page;
+    const std::vector<std::pair<std::string, std::string>> stored = {{"LogoFile", "/לוגו/a.png"},
+                                                                     {"CompTitle", "חברה בע\"מ"},
+                                                                     {"DBPath", dir.str() + "/db/"},
+                                                                     {"PicPath", "/pics/"},
+                                                                     {"PicX", "80"},
+                                                                     {"PicY", "60"}};
+    for (const auto& [key, value] : stored)
+        EXPECT_EQ(U(settings.GetSetting("Dovrel", "Params", key, "")), value) << key;
+
+    // Typing into every box and closing changes nothing the pages use.
+    forms.user = [](Form& shown) {
+        auto& f = static_cast<ItemPicsForm&>(shown);
+        for (TextBox* box :
+             {&f.txtLogoFile, &f.txtCompTitle, &f.txtDBPath, &f.txtPicPath, &f.txtPicX, &f.txtPicY})
+            box->setText("typed");
+        f.Click("cmdClose");
+    };
+    card->Click("CmdParams");
+    EXPECT_EQ(state.Page, saved);
+    EXPECT_EQ(form.boxSettings(), saved);
+
+    // A control started later, in another module state, reads the same six back.
+    ModuleState later;
+    Card next(services, later);
+    next.UserControl_InitProperties(nullptr);
+    EXPECT_EQ(later.Page, saved);
+    EXPECT_EQ(U(later.Page.compTitle), "חברה בע\"מ");
+    EXPECT_EQ(later.Page.dbPath, dbDir + "db/");
+}
+
 TEST_F(ItemPicsFormTest, ADamagedDatabaseAtLoadIsReportedAndLeavesTheGridEmpty) {
     std::ofstream(dir.path() / "Dovrel.def", std::ios::binary) << std::string(5000, 'x');
     ItemPicsForm& form = start();
