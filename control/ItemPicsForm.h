@@ -47,7 +47,6 @@ public:
     void SetGetMoreParams(uint8_t Action);
     // The six settings as the boxes show them now, typed but unsaved text included.
     PageSettings boxSettings() const;
-    void setBoxSettings(const PageSettings& settings);
     // True when the database file exists at the DBPath setting; otherwise says so.
     bool CheckDBFile();
     // Told the full name (code page 1255) of a database that CheckDBFile did
@@ -81,7 +80,9 @@ public:
 
 private:
     void buildControls();
+    // Hands the boxes' settings to the control's page settings.
     void keepSettings();
+    void setBoxSettings(const PageSettings& settings);
     // The database file at the DBPath setting.
     std::string settingDbName() const;
     ItemPicsHost& host() const;
