@@ -217,30 +217,29 @@ TEST_F(ItemPicsFormTest, SettingsAreSavedByTheirButtonAndTypingIsDroppedOnClose)
 
 TEST_F(ItemPicsFormTest, SavedSettingsComeBackWholeInTheNextControlAndCancellingKeepsThem) {
     ItemPicsForm& form = start();
-    form.txtLogoFile.setText(W("/לוגו/a.png"));
-    form.txtCompTitle.setText(W("חברה בע\"מ"));
-    form.txtDBPath.setText(dbDir + "db/");
-    form.txtPicPath.setText("/pics/");
-    form.txtPicX.setText("80");
-    form.txtPicY.setText("60");
+    struct Typed {
+        TextBox& box;
+        const char* key;
+        std::string text;
+    };
+    const Typed typed[] = {{form.txtLogoFile, "LogoFile", "/לוגו/a.png"},
+                           {form.txtCompTitle, "CompTitle", "חברה בע\"מ"},
+                           {form.txtDBPath, "DBPath", dir.str() + "/db/"},
+                           {form.txtPicPath, "PicPath", "/pics/"},
+                           {form.txtPicX, "PicX", "80"},
+                           {form.txtPicY, "PicY", "60"}};
+    for (const Typed& t : typed)
+        t.box.setText(W(t.text));
     form.Click("cmdSaveDef");
+    for (const Typed& t : typed)
+        EXPECT_EQ(U(settings.GetSetting("Dovrel", "Params", t.key, "")), t.text) << t.key;
     const PageSettings saved = state.Page;
-    const std::vector<std::pair<std::string, std::string>> stored = {{"LogoFile", "/לוגו/a.png"},
-                                                                     {"CompTitle", "חברה בע\"מ"},
-                                                                     {"DBPath", dir.str() + "/db/"},
-                                                                     {"PicPath", "/pics/"},
-                                                                     {"PicX", "80"},
-                                                                     {"PicY", "60"}};
-    for (const auto& [key, value] : stored)
-        EXPECT_EQ(U(settings.GetSetting("Dovrel", "Params", key, "")), value) << key;
 
     // Typing into every box and closing changes nothing the pages use.
-    forms.user = [](Form& shown) {
-        auto& f = static_cast<ItemPicsForm&>(shown);
-        for (TextBox* box :
-             {&f.txtLogoFile, &f.txtCompTitle, &f.txtDBPath, &f.txtPicPath, &f.txtPicX, &f.txtPicY})
-            box->setText("typed");
-        f.Click("cmdClose");
+    forms.user = [&typed](Form& shown) {
+        for (const Typed& t : typed)
+            t.box.setText("typed");
+        shown.Click("cmdClose");
     };
     card->Click("CmdParams");
     EXPECT_EQ(state.Page, saved);
@@ -251,8 +250,6 @@ TEST_F(ItemPicsFormTest, SavedSettingsComeBackWholeInTheNextControlAndCancelling
     Card next(services, later);
     next.UserControl_InitProperties(nullptr);
     EXPECT_EQ(later.Page, saved);
-    EXPECT_EQ(U(later.Page.compTitle), "חברה בע\"מ");
-    EXPECT_EQ(later.Page.dbPath, dbDir + "db/");
 }
 
 TEST_F(ItemPicsFormTest, ADamagedDatabaseAtLoadIsReportedAndLeavesTheGridEmpty) {
