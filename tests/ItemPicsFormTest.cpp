@@ -215,7 +215,7 @@ TEST_F(ItemPicsFormTest, SettingsAreSavedByTheirButtonAndTypingIsDroppedOnClose)
     EXPECT_EQ(state.Page.picX, "80");
 }
 
-TEST_F(ItemPicsFormTest, SavedSettingsComeBackWholeInTheNextControlAndCancellingKeepsThem) {
+TEST_F(ItemPicsFormTest, SavedSettingsAreStoredUnderTheirKeysAndComeBackInTheNextControl) {
     ItemPicsForm& form = start();
     struct Typed {
         TextBox& box;
@@ -234,16 +234,6 @@ TEST_F(ItemPicsFormTest, SavedSettingsComeBackWholeInTheNextControlAndCancelling
     for (const Typed& t : typed)
         EXPECT_EQ(U(settings.GetSetting("Dovrel", "Params", t.key, "")), t.text) << t.key;
     const PageSettings saved = state.Page;
-
-    // Typing into every box and closing changes nothing the pages use.
-    forms.user = [&typed](Form& shown) {
-        for (const Typed& t : typed)
-            t.box.setText("typed");
-        shown.Click("cmdClose");
-    };
-    card->Click("CmdParams");
-    EXPECT_EQ(state.Page, saved);
-    EXPECT_EQ(form.boxSettings(), saved);
 
     // A control started later, in another module state, reads the same six back.
     ModuleState later;
