@@ -151,6 +151,12 @@ async function keyboardDay(browser, q) {
     expect('the arrow moves to the next line', await tab.evaluate(() =>
         document.activeElement.dataset.row + document.activeElement.className), '2current');
 
+    await tab.click('[data-control="cmdAccount"]');
+    const details = tab.locator('dialog[data-form="frmAccDetails"]');
+    await details.waitFor();
+    await checkAccess(tab, 'the account details');
+    await details.locator('[data-control="frmAccDetails.close"]').click();
+    await details.waitFor({ state: 'detached' });
     const [printed] = await Promise.all([context.waitForEvent('page'),
                                          tab.click('[data-control="PrintButt"]')]);
     await printed.close();
