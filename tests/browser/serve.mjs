@@ -93,6 +93,16 @@ const statusIs = (tab, text) => tab.waitForFunction(want =>
 const focusedControl = tab => tab.evaluate(() => document.activeElement.closest('[data-control]')
     ?.dataset.control ?? '');
 
+// Opens a side form with its button, looks at it, and closes it.
+const sideForm = async (tab, opener, form, look) => {
+    await tab.click(`[data-control="${opener}"]`);
+    const dialog = tab.locator(`dialog[data-form="${form}"]`);
+    await dialog.waitFor();
+    await look(dialog);
+    await dialog.locator(`[data-control="${form}.close"]`).click();
+    await dialog.waitFor({ state: 'detached' });
+};
+
 // axe-core over what the page shows now: nothing critical or serious.
 const checkAccess = async (tab, what) => {
     await tab.evaluate(axe.source);
@@ -151,12 +161,7 @@ async function keyboardDay(browser, q) {
     expect('the arrow moves to the next line', await tab.evaluate(() =>
         document.activeElement.dataset.row + document.activeElement.className), '2current');
 
-    await tab.click('[data-control="cmdAccount"]');
-    const details = tab.locator('dialog[data-form="frmAccDetails"]');
-    await details.waitFor();
-    await checkAccess(tab, 'the account details');
-    await details.locator('[data-control="frmAccDetails.close"]').click();
-    await details.waitFor({ state: 'detached' });
+    await sideForm(tab, 'cmdAccount', 'frmAccDetails', () => checkAccess(tab, 'the account details'));
     const [printed] = await Promise.all([context.waitForEvent('page'),
                                          tab.click('[data-control="PrintButt"]')]);
     await printed.close();
@@ -187,20 +192,12 @@ async function keyboardDay(browser, q) {
     }), true);
 
     // The side forms and a message box, with paths left to right.
-    await tab.click('[data-control="CmdParams"]');
-    const settings = tab.locator('dialog[data-form="frmItemPics"]');
-    await settings.waitFor();
-    expect('a path box reads left to right', await settings.locator('[data-control="frmItemPics.txtDBPath"]')
-        .evaluate(el => getComputedStyle(el).direction), 'ltr');
-    await checkAccess(tab, 'the picture settings');
-    await settings.locator('[data-control="frmItemPics.close"]').click();
-    await settings.waitFor({ state: 'detached' });
-    await tab.click('[data-control="CmdDir"]');
-    const chooser = tab.locator('dialog[data-form="frmOpenDir"]');
-    await chooser.waitFor();
-    await checkAccess(tab, 'the company chooser');
-    await chooser.locator('[data-control="frmOpenDir.close"]').click();
-    await chooser.waitFor({ state: 'detached' });
+    await sideForm(tab, 'CmdParams', 'frmItemPics', async settings => {
+        expect('a path box reads left to right', await settings.locator(
+            '[data-control="frmItemPics.txtDBPath"]').evaluate(el => getComputedStyle(el).direction), 'ltr');
+        await checkAccess(tab, 'the picture settings');
+    });
+    await sideForm(tab, 'CmdDir', 'frmOpenDir', () => checkAccess(tab, 'the company chooser'));
 
     const empty = await openPage(context, `?CompDir=${q(join(root, 'empty'))}`);
     await empty.locator('dialog[data-message]').waitFor();
@@ -237,12 +234,8 @@ async function fitsTheScreen(browser) {
             box.bottom > innerHeight;
     }).map(button => button.dataset.control || button.textContent));
     for (const [opener, form] of [['CmdDir', 'frmOpenDir'], ['CmdParams', 'frmItemPics']]) {
-        await tab.click(`[data-control="${opener}"]`);
-        const dialog = tab.locator(`dialog[data-form="${form}"]`);
-        await dialog.waitFor();
-        expect(`buttons of ${form} outside 1366×768`, (await inView(dialog.locator('button'))).join(' '), '');
-        await dialog.locator(`[data-control="${form}.close"]`).click();
-        await dialog.waitFor({ state: 'detached' });
+        await sideForm(tab, opener, form, async dialog => expect(`buttons of ${form} outside 1366×768`,
+            (await inView(dialog.locator('button'))).join(' '), ''));
     }
     const box = tab.locator('[data-control="txtDetails"]');
     await box.fill('נכתב ולא נשלח');
