@@ -10,6 +10,7 @@ let nextId = 1;
 let scale = 1;
 let lists = {};            // the drop-down lists' entries, which change at run time
 let types = {};            // the document types' titles by code
+let messagesShown = 0;     // message boxes shown so far, to give each an id
 const forms = [];          // the forms shown, innermost last
 const cardElements = {};   // name -> element of the control
 const formElements = {};   // "FORM.NAME" -> element
@@ -46,7 +47,7 @@ function place(el, s) {
 // left end, where a right-to-left text puts a colon that comes last.
 function shownCaption(text) {
     text = text ?? '';
-    return text.startsWith(':') ? text.slice(1) + ':' : text;
+    return text.startsWith(':') ? text.slice(1).trimEnd() + ':' : text;
 }
 
 // Paths and other left-to-right runs inside a Hebrew message keep their own
@@ -169,6 +170,15 @@ function runLabel(name) {
     request('dblclick', name);
 }
 
+// The fields the design gives no caption, named for those who cannot see
+// where they stand.
+const kUncaptioned = {
+    'txtAddress2': 'כתובת, שורה שנייה',
+    'frmOpenDir.MainDir': 'תיקייה ראשית',
+    'frmOpenDir.cmbCompany': 'החברות שנמצאו',
+    'frmItemPics.txtPicX': 'גודל תמונה: רוחב',
+};
+
 // Gives each box and list of a surface the name of the caption that labels
 // it in the design; one without a caption is named by its tip or its name.
 // The box of a search label runs that label's search on Enter.
@@ -184,7 +194,7 @@ function nameFields(elements) {
             el.setAttribute('aria-labelledby', caption.id);
             if (caption.design.bold && d.kind === 'text') el.searchLabel = caption.dataset.control;
         } else {
-            el.setAttribute('aria-label', d.toolTip || d.name);
+            el.setAttribute('aria-label', kUncaptioned[el.dataset.control] || d.toolTip || d.name);
         }
     }
 }
@@ -429,9 +439,9 @@ function showMessage(message) {
     const title = document.createElement('div');
     title.className = 'title';
     title.textContent = message.title;
-    const text = document.createElement('div');
-    title.id = 'message-title-' + nextId++;
+    title.id = 'message-title-' + ++messagesShown;
     dialog.setAttribute('aria-labelledby', title.id);
+    const text = document.createElement('div');
     text.className = 'text';
     text.textContent = isolatePaths(message.text);
     const buttons = document.createElement('div');
