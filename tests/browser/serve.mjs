@@ -11,11 +11,16 @@
 // node serve.mjs DOVREL DEMO_DIR OUT_DIR
 import { execFileSync, spawn } from 'node:child_process';
 import { request as httpRequest } from 'node:http';
-import axe from 'axe-core';
 import { cpSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
 import { launchChromium } from './chromium.mjs';
+
+// axe-core, like the driver, comes from npm ci in tests/browser.
+const axe = await import('axe-core').then(module => module.default, () => {
+    console.error('axe-core is not installed: run npm ci in tests/browser');
+    process.exit(process.env.CI ? 1 : 77);
+});
 
 const [dovrel, demo, outArg] = process.argv.slice(2);
 const outDir = resolve(outArg);
