@@ -10,7 +10,6 @@
 #include "control/ModuleState.h"
 #include "fixfiles/DocTypes.h"
 #include "fixfiles/ReadStock.h"
-#include "forms/Companies.h"
 #include "platform/Error.h"
 #include "platform/FileReach.h"
 #include "platform/ListControls.h"
@@ -46,32 +45,42 @@ json ShownDocument(const Card& card) {
             {"ending", ending}};
 }
 
-// The companies a page may open on: a root that is a company itself, or the
-// companies directly inside a root. The page needs only to know whether there
-// is one, so the search stops at two.
+// Whether the folder holds the company file ADF.FIX (in any letter case),
+// the mark of a company folder.
+bool HoldsCompanyFile(const std::filesystem::path& folder) {
+    std::error_code failed;
+    for (std::filesystem::directory_iterator entry(folder, failed), end; !failed && entry != end;
+         entry.increment(failed)) {
+        std::string name = entry->path().filename().string();
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (name == "adf.fix")
+            return true;
+    }
+    return false;
+}
+
+// A company folder inside a root: a folder, not a hidden one, with the
+// company file.
+bool IsCompanyFolder(const std::filesystem::directory_entry& entry) {
+    std::error_code unreadable;
+    return entry.is_directory(unreadable) && !entry.path().filename().string().starts_with('.') &&
+           HoldsCompanyFile(entry.path());
+}
+
+// The companies a page may open on: a root that is a company itself, and the
+// company folders directly inside a root. The page needs only to know
+// whether there is one, so the search stops at two; no company file is read.
 json CompaniesUnder(const std::vector<std::string>& roots) {
     json found = json::array();
     for (const std::string& root : roots) {
-        try {
-            for (const auto& entry : std::filesystem::directory_iterator(root)) {
-                std::string name = entry.path().filename().string();
-                for (char& c : name)
-                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                if (name == "adf.fix") {
-                    found.push_back(ValidUtf8(root).str());
-                    break;
-                }
-            }
-            for (const CompanyEntry& company : FindCompanies(Path(root))) {
-                if (found.size() >= 2)
-                    break;
-                found.push_back(ValidUtf8(company.folder.native()).str());
-            }
-        } catch (const std::exception&) {
-            // A root that cannot be listed offers no company.
-        }
-        if (found.size() >= 2)
-            break;
+        if (found.size() < 2 && HoldsCompanyFile(root))
+            found.push_back(ValidUtf8(root).str());
+        std::error_code failed;
+        for (std::filesystem::directory_iterator entry(root, failed), end;
+             !failed && entry != end && found.size() < 2; entry.increment(failed))
+            if (IsCompanyFolder(*entry))
+                found.push_back(ValidUtf8(entry->path().string()).str());
     }
     return found;
 }
