@@ -137,6 +137,12 @@ ServeOptions Options(const fs::path& root) {
     return options;
 }
 
+// A refusal that a person reads is a page in Hebrew, as the viewer speaks.
+void ExpectHebrewPage(const http::response<http::string_body>& page) {
+    EXPECT_EQ(page[http::field::content_type], "text/html; charset=utf-8") << page.result_int();
+    EXPECT_NE(page.body().find("<html lang=\"he\" dir=\"rtl\">"), std::string::npos);
+}
+
 TEST(WebServerTest, AddressesOutsideTheRootsAndGuessedPrintsAreNotFound) {
     test::TempDir temp;
     fs::path root = temp.path() / "root", outside = temp.path() / "outside";
@@ -179,7 +185,9 @@ TEST(WebServerTest, TheTokenIsNeededOffLoopbackAndOnceGivenIsACookie) {
     options.token = "s3cret-token-0123456789";
     Running running(options);
     Client client(running.server.port());
-    EXPECT_EQ(client.get("/").result_int(), 401);
+    http::response<http::string_body> noToken = client.get("/");
+    EXPECT_EQ(noToken.result_int(), 401);
+    ExpectHebrewPage(noToken);
     EXPECT_EQ(client.get("/?token=wrong-token-0123456789").result_int(), 401);
     EXPECT_EQ(client.get("/", "dovrel_token=wrong").result_int(), 401);
     // The first visit turns the token into a cookie and goes on to the same
@@ -228,7 +236,9 @@ TEST(WebServerTest, ForeignOriginsOversizedMessagesAndOnePageTooManyAreRefused) 
         beast::flat_buffer buffer;
         pages.back()->read(buffer);
     }
-    EXPECT_EQ(client.get("/").result_int(), 503);
+    http::response<http::string_body> full = client.get("/");
+    EXPECT_EQ(full.result_int(), 503);
+    ExpectHebrewPage(full);
     EXPECT_THROW(client.socket(own), boost::system::system_error);
     pages.back()->close(websocket::close_code::normal);
     pages.pop_back();
@@ -257,7 +267,9 @@ TEST(WebServerTest, OnlyTheServersOwnNamesAreAnswered) {
              "localhost.evil.example:" + port, "127.0.0.1:" + port + "@evil", "127.0.0.1:99999",
              "[127.0.0.1]:" + port, "127.0.0.2:" + port}) {
         client.name = name;
-        EXPECT_EQ(client.get("/").result_int(), 421) << name;
+        http::response<http::string_body> refused = client.get("/");
+        EXPECT_EQ(refused.result_int(), 421) << name;
+        ExpectHebrewPage(refused);
     }
     client.name = "evil.example:" + port;
     EXPECT_THROW(client.socket("http://" + client.name), boost::system::system_error);

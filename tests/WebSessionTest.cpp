@@ -57,14 +57,18 @@ protected:
         hello = next("hello");
     }
     // The next message the page gets, which must be of that type.
+    // The progress of a long read may come between; it is passed over.
     json next(const std::string& type) {
         std::unique_lock lock(page->mutex);
-        bool came = page->arrived.wait_for(lock, std::chrono::seconds(20),
-                                           [&] { return !page->messages.empty(); });
-        if (!came)
-            return {{"type", "nothing came"}};
-        json message = page->messages.front();
-        page->messages.pop_front();
+        json message;
+        do {
+            bool came = page->arrived.wait_for(lock, std::chrono::seconds(20),
+                                               [&] { return !page->messages.empty(); });
+            if (!came)
+                return {{"type", "nothing came"}};
+            message = page->messages.front();
+            page->messages.pop_front();
+        } while (message["type"] == "progress" && type != "progress");
         EXPECT_EQ(message["type"], type) << message;
         return message;
     }
@@ -110,6 +114,35 @@ TEST_F(WebSessionTest, RequestsRunInOrderAndAnswerWithTheState) {
                                 json{"call", "ReadITM", "/"}, json{"modal", "x", json::array()}})
         EXPECT_EQ(ask(refused)["ok"], false) << refused;
     EXPECT_EQ(ask({"state"})["ok"], true);
+}
+
+// The page opens on the only company it serves: the hello names a root that
+// is a company, or the companies inside a root, two at most; a reply says
+// when it read a document, and where that document lies.
+TEST_F(WebSessionTest, TheHelloNamesTheCompaniesAndRepliesTellWhatTheyRead) {
+    TestCompany company(kCompany);
+    open({company.path().string(), "/no/such/root"});
+    EXPECT_EQ(hello["companies"], json::array({company.path().string()}));
+    EXPECT_EQ(hello["types"]["20"], "תעודת משלוח");
+
+    json shown = ask({"call", "ShowDoc", company.path().string(), 20, 1});
+    EXPECT_EQ(shown["read"], true);
+    EXPECT_EQ(shown["state"]["shown"]["record"], shown["state"]["PubACTLocation"]);
+    EXPECT_GE(shown["state"]["shown"]["records"], 4);
+    EXPECT_EQ(shown["state"]["shown"]["ending"], "whole");
+    EXPECT_FALSE(ask({"state"}).contains("read"));
+    ask({"set", "txtCustomerName", "nobody by this name"});
+    json missed = ask({"dblclick", "Label2"});
+    EXPECT_EQ(missed["read"], true);
+    EXPECT_TRUE(missed["state"]["shown"].is_null()) << missed["state"]["shown"];
+    session.reset();
+    page = std::make_shared<FakePage::Shared>();
+
+    test::TempDir offices;
+    for (const char* name : {"a", "b", "c"})
+        sample::WriteCompany(std::string_view(kCompany), offices.path() / name);
+    open({offices.path().string()});
+    EXPECT_EQ(hello["companies"].size(), 2u) << hello["companies"];
 }
 
 TEST_F(WebSessionTest, AMessageBoxBlocksTheSessionUntilThePageAnswers) {

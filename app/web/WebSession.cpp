@@ -8,6 +8,8 @@
 #include "app/web/DesignJson.h"
 #include "app/web/PageMessage.h"
 #include "control/ModuleState.h"
+#include "fixfiles/DocTypes.h"
+#include "fixfiles/ReadStock.h"
 #include "platform/Error.h"
 #include "platform/FileReach.h"
 #include "platform/ListControls.h"
@@ -15,6 +17,7 @@
 #include "platform/SafeFile.h"
 #include "platform/TerminalText.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -25,6 +28,71 @@ namespace {
 using nlohmann::json;
 
 std::atomic<uint64_t> gNextId{1};
+
+// Where the document shown lies, for the page's status line: its record, the
+// records of its file, and whether it is whole; null when none is shown.
+json ShownDocument(const Card& card) {
+    const std::optional<Document>& document = card.document();
+    if (!document)
+        return nullptr;
+    std::error_code failed;
+    auto size = std::filesystem::file_size(document->file.native(), failed);
+    const char* ending = document->ending == Document::Ending::CutShort         ? "cutShort"
+                         : document->ending == Document::Ending::RunsIntoHeader ? "runsIntoHeader"
+                                                                                : "whole";
+    return {{"record", document->record},
+            {"records", failed ? 0 : size / kDocRecordLength},
+            {"ending", ending}};
+}
+
+// Whether the folder holds the company file ADF.FIX (in any letter case),
+// the mark of a company folder.
+bool HoldsCompanyFile(const std::filesystem::path& folder) {
+    std::error_code failed;
+    for (std::filesystem::directory_iterator entry(folder, failed), end; !failed && entry != end;
+         entry.increment(failed)) {
+        std::string name = entry->path().filename().string();
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (name == "adf.fix")
+            return true;
+    }
+    return false;
+}
+
+// A company folder inside a root: a folder, not a hidden one, with the
+// company file.
+bool IsCompanyFolder(const std::filesystem::directory_entry& entry) {
+    std::error_code unreadable;
+    return entry.is_directory(unreadable) && !entry.path().filename().string().starts_with('.') &&
+           HoldsCompanyFile(entry.path());
+}
+
+// The companies a page may open on: a root that is a company itself, and the
+// company folders directly inside a root. The page needs only to know
+// whether there is one, so the search stops at two; no company file is read.
+json CompaniesUnder(const std::vector<std::string>& roots) {
+    json found = json::array();
+    for (const std::string& root : roots) {
+        if (found.size() < 2 && HoldsCompanyFile(root))
+            found.push_back(ValidUtf8(root).str());
+        std::error_code failed;
+        for (std::filesystem::directory_iterator entry(root, failed), end;
+             !failed && entry != end && found.size() < 2; entry.increment(failed))
+            if (IsCompanyFolder(*entry))
+                found.push_back(ValidUtf8(entry->path().string()).str());
+    }
+    return found;
+}
+
+// The document types by code, for the page to name the document and to tell
+// an unknown type asked for in its address.
+json DocumentTypes() {
+    json types = json::object();
+    for (const DocType& type : kDocTypes)
+        types[std::to_string(type.code)] = std::string(type.hebrewTitle);
+    return types;
+}
 
 // What the page needs beside the control's state: the entries of its
 // drop-down lists, which the page cannot know from the design alone (the
@@ -42,6 +110,7 @@ void AddPageState(const Card& card, json& state) {
         }
     state["lists"] = std::move(lists);
     state["ReadingOrder"] = card.ReadingOrder();
+    state["shown"] = ShownDocument(card);
 }
 
 json PageState(const Card& card) {
@@ -98,8 +167,10 @@ void WebSession::run() {
         while (std::optional<PageMessage> message = next())
             dispatch(*message);
         progressWatch_.disconnect();
+        readWatch_.disconnect();
     } catch (const std::exception& e) {
         progressWatch_.disconnect();
+        readWatch_.disconnect();
         std::cerr << "dovrel serve: page " << id_ << " failed: " << TerminalText(ErrorText(e))
                   << std::endl;
     }
@@ -113,10 +184,16 @@ void WebSession::start(HostSession& host) {
     // The printed pages stay in memory, in the print store.
     host.browser().takeText = true;
     static const json design = DesignJson::Build();
-    send({{"type", "hello"}, {"design", design}, {"state", PageState(host.card())}});
+    static const json types = DocumentTypes();
+    send({{"type", "hello"},
+          {"design", design},
+          {"types", types},
+          {"companies", CompaniesUnder(options_.roots)},
+          {"state", PageState(host.card())}});
     // The card lives as long as the session: requests that make cards are
     // not the page's to send.
     progressWatch_ = host.card().ProgressFill.changed.connect([this] { progress(); });
+    readWatch_ = host.card().documentShown.connect([this] { documentRead_ = true; });
 }
 
 std::optional<PageMessage> WebSession::next() {
@@ -154,9 +231,13 @@ void WebSession::request(const PageMessage& message) {
     std::string shown = formsShown_.empty() ? "" : formsShown_.back();
     if (std::optional<std::string> why = PageRequestRefusal(message.request, shown))
         return refuse(message, *why);
+    documentRead_ = false;
     json reply = host_->reply(message.request);
     if (reply.contains("state"))
         AddPageState(host_->card(), reply["state"]);
+    // The page's status line tells which document the request showed.
+    if (documentRead_)
+        reply["read"] = true;
     sendPrints(reply);
     reply["type"] = "reply";
     reply["id"] = message.id;

@@ -39,7 +39,9 @@ class HostSession;
 // {"type": "close"} (the shown form's close button) and {"type":
 // "openFormat", "id": N, "vatId", "fromDate", "toDate"} (the open format's
 // files of the company shown). To the page: "hello" (the design tables and
-// the state), "reply", "message", "form", "formClosed", "progress", "print",
+// the state; the document types, and up to two companies under the roots, so
+// that a page opens on the only one), "reply" ("read": true when it showed a document or found
+// none), "message", "form", "formClosed", "progress", "print",
 // "clipboard" and "openFormat" (where to download the files and read the
 // report, or why not).
 class WebSession : public Messages, public FormPresenter {
@@ -100,6 +102,9 @@ private:
     std::chrono::steady_clock::time_point lastProgress_{};
     int32_t lastFill_ = 0;
     Connection progressWatch_;
+    // Set when the control shows a document, or shows that none was found.
+    bool documentRead_ = false;
+    Connection readWatch_;
 
     std::mutex mutex_;
     std::condition_variable arrived_;

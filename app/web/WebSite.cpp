@@ -191,13 +191,12 @@ bool WebSite::tooManyFrom(std::string_view client) const {
 
 WebSite::Response WebSite::respond(const Request& request, std::string_view client) const {
     if (!knownHost(request))
-        return plain(request, http::status::misdirected_request,
-                     "This server does not answer to that name");
+        return refusal(request, http::status::misdirected_request, Refusal::kUnknownName);
     if (request.method() != http::verb::get && request.method() != http::verb::head)
         return plain(request, http::status::method_not_allowed, "Only GET is served");
     bool setCookie = false;
     if (!authorised(request, setCookie))
-        return plain(request, http::status::unauthorized, "Open the address the server printed");
+        return refusal(request, http::status::unauthorized, Refusal::kNoToken);
     if (setCookie)
         return tokenRedirect(request);
     std::string_view target = request.target();
@@ -246,8 +245,7 @@ WebSite::Response WebSite::file(const Request& request, std::string_view path,
         if (tooManyFrom(client))
             return refusal(request, http::status::too_many_requests, Refusal::kTooManyFromClient);
         if (openSessions_() >= options_.maxSessions)
-            return plain(request, http::status::service_unavailable,
-                         "Too many pages are open on this server; close one and try again.");
+            return refusal(request, http::status::service_unavailable, Refusal::kServerFull);
         return asset(request, "index.html");
     }
     if (path == "/viewer.css" || path == "/viewer.js")
@@ -347,24 +345,22 @@ WebSite::Response WebSite::picture(const Request& request, const std::string& pa
 std::optional<WebSite::Response> WebSite::refuseUpgrade(const Request& request,
                                                         std::string_view client) const {
     if (!knownHost(request))
-        return plain(request, http::status::misdirected_request,
-                     "This server does not answer to that name");
+        return refusal(request, http::status::misdirected_request, Refusal::kUnknownName);
     bool setCookie = false;
     if (!authorised(request, setCookie) || setCookie)
-        return plain(request, http::status::unauthorized, "Open the address the server printed");
+        return refusal(request, http::status::unauthorized, Refusal::kNoToken);
     std::string origin(request[http::field::origin]);
     std::string host(request[http::field::host]);
     std::string scheme = options_.tlsCert.empty() ? "http://" : "https://";
     if (host.empty() || origin != scheme + host)
-        return plain(request, http::status::forbidden, "The page comes from another site");
+        return refusal(request, http::status::forbidden, Refusal::kOtherSite);
     std::string_view target = request.target();
     if (target.substr(0, target.find('?')) != "/ws")
         return plain(request, http::status::not_found, "Not found");
     if (tooManyFrom(client))
-        return plain(request, http::status::too_many_requests,
-                     "Too many pages are open from this address");
+        return refusal(request, http::status::too_many_requests, Refusal::kTooManyFromClient);
     if (openSessions_() >= options_.maxSessions)
-        return plain(request, http::status::service_unavailable, "Too many pages are open");
+        return refusal(request, http::status::service_unavailable, Refusal::kServerFull);
     return std::nullopt;
 }
 

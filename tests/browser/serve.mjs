@@ -2,15 +2,25 @@
 // port and drives the page in Debian's Chromium: the first delivery note in
 // reading order, the View menu, moving, a name search, the picture settings,
 // the control's message box, printing, the open format, the company chooser, an account from
-// the address, two pages apart, and a closed tab ending its session. Saves a
-// screenshot of the page.
+// the address, two pages apart, and a closed tab ending its session; then a
+// clerk's day from the keyboard: the page opening on the only company, the
+// desktop's keys, the status line, the captions and paths in their order, the
+// fit at 1366×768 and at a phone's width, the refusal pages, and axe-core over
+// the page, its side forms and a message box. Saves screenshots of the page.
 //
 // node serve.mjs DOVREL DEMO_DIR OUT_DIR
 import { execFileSync, spawn } from 'node:child_process';
+import { request as httpRequest } from 'node:http';
 import { cpSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
 import { launchChromium } from './chromium.mjs';
+
+// axe-core, like the driver, comes from npm ci in tests/browser.
+const axe = await import('axe-core').then(module => module.default, () => {
+    console.error('axe-core is not installed: run npm ci in tests/browser');
+    process.exit(process.env.CI ? 1 : 77);
+});
 
 const [dovrel, demo, outArg] = process.argv.slice(2);
 const outDir = resolve(outArg);
@@ -80,6 +90,194 @@ const answerBox = async (tab, answer) => {
     await box.locator(`[data-answer="${answer}"]`).click();
     return text;
 };
+
+const statusIs = (tab, text) => tab.waitForFunction(want =>
+    document.getElementById('status').textContent === want, text).catch(async () =>
+    failures.push(`status: got ${JSON.stringify(await tab.locator('#status').textContent())}, ` +
+                  `expected ${JSON.stringify(text)}`));
+const focusedControl = tab => tab.evaluate(() => document.activeElement.closest('[data-control]')
+    ?.dataset.control ?? '');
+
+// Opens a side form with its button, looks at it, and closes it.
+const sideForm = async (tab, opener, form, look) => {
+    await tab.click(`[data-control="${opener}"]`);
+    const dialog = tab.locator(`dialog[data-form="${form}"]`);
+    await dialog.waitFor();
+    await look(dialog);
+    await dialog.locator(`[data-control="${form}.close"]`).click();
+    await dialog.waitFor({ state: 'detached' });
+};
+
+// axe-core over what the page shows now: nothing critical or serious.
+const checkAccess = async (tab, what) => {
+    await tab.evaluate(axe.source);
+    const found = await tab.evaluate(() => window.axe.run(document).then(result =>
+        result.violations.filter(v => v.impact === 'critical' || v.impact === 'serious')
+            .map(v => `${v.id} (${v.impact}): ${v.nodes.map(n => n.target.join(' ')).join(', ')}`)));
+    for (const violation of found)
+        failures.push(`accessibility of ${what}: ${violation}`);
+};
+
+// The page without an address opens on the only company's first delivery
+// note; from there a day at the keyboard, the status line telling it.
+async function keyboardDay(browser, q) {
+    const context = await browser.newContext({ viewport: { width: 1100, height: 900 } });
+    const tab = await openPage(context, '');
+    await tab.waitForFunction(() => document.querySelector('[data-control="txtCustomerName"]').value !== '');
+    expect('the page opens on the first delivery note', await value(tab, 'txtCustomerName'), firstCustomer);
+    const reference = shown.controls.txtReference1;
+    expect('status of the document shown',
+           /^מסמך \S+, רשומה 2 מתוך \d+$/.test(await tab.locator('#status').textContent()), true);
+    expect('the tab names the document and the company', (await tab.title()).includes('תעודת משלוח') &&
+           (await tab.title()).includes(reference) && (await tab.title()).includes('demo'), true);
+    await checkAccess(tab, 'the page');
+
+    // Page Down and Page Up, Ctrl+End and Ctrl+Home, from inside a box.
+    const customer = () => value(tab, 'txtCustomerName');
+    const customerIsNot = name => tab.waitForFunction(want =>
+        document.querySelector('[data-control="txtCustomerName"]').value !== want, name);
+    await tab.focus('[data-control="txtDetails"]');
+    await tab.keyboard.press('PageDown');
+    await customerIsNot(firstCustomer);
+    await tab.keyboard.press('PageUp');
+    await tab.waitForFunction(want =>
+        document.querySelector('[data-control="txtCustomerName"]').value === want, firstCustomer);
+    await tab.keyboard.press('Control+End');
+    const lastDoc = demoJson.documents.filter(doc => doc.type === 20).pop();
+    await tab.waitForFunction(want => document.querySelector('[data-control="txtReference1"]').value === want,
+                              lastDoc.reference, { timeout: 5000 }).catch(() => {});
+    expect('Ctrl+End shows the last delivery note', await value(tab, 'txtReference1'), lastDoc.reference);
+    await tab.keyboard.press('Control+Home');
+    await tab.waitForFunction(want =>
+        document.querySelector('[data-control="txtCustomerName"]').value === want, firstCustomer);
+
+    // Tab reaches the five search labels and the grid's rows.
+    await tab.focus('#menu-view');
+    const reached = new Set();
+    for (let i = 0; i < 60; ++i) {
+        await tab.keyboard.press('Tab');
+        reached.add(await focusedControl(tab));
+    }
+    for (const label of ['Label1', 'LblReference1', 'Label2', 'lblDetails', 'lblItemKey'])
+        expect(`Tab reaches the search label ${label}`, reached.has(label), true);
+    expect('Tab reaches the lines', reached.has('DocLines'), true);
+    await tab.focus('[data-control="DocLines"] tr[tabindex="0"]');
+    await tab.keyboard.press('ArrowDown');
+    expect('the arrow moves to the next line', await tab.evaluate(() =>
+        document.activeElement.dataset.row + document.activeElement.className), '2current');
+
+    await sideForm(tab, 'cmdAccount', 'frmAccDetails', () => checkAccess(tab, 'the account details'));
+    const [printed] = await Promise.all([context.waitForEvent('page'),
+                                         tab.click('[data-control="PrintButt"]')]);
+    await printed.close();
+    await statusIs(tab, 'הדף להדפסה נפתח בלשונית חדשה פתיחה');
+
+    // Enter in a search box searches; a search that finds nothing says so,
+    // and the next action clears the line.
+    const other = 'לוי אחזקות מבנים';
+    await tab.fill('[data-control="txtCustomerName"]', other);
+    await tab.press('[data-control="txtCustomerName"]', 'Enter');
+    await tab.waitForFunction(name =>
+        document.querySelector('[data-control="txtCustomerName"]').value === name, other);
+    await tab.fill('[data-control="txtAccountKey"]', '99999');
+    await tab.focus('[data-control="Label1"]');
+    await tab.keyboard.press('Enter');
+    await statusIs(tab, 'לא נמצא מסמך');
+    await tab.click('[data-control="txtDetails"]');
+    await tab.click('[data-control="txtItemKey"]');
+    await statusIs(tab, '');
+
+    // A caption written with its colon first shows it at its left end.
+    expect('the colon of ":כרטיס" is at the left end', await tab.evaluate(() => {
+        const text = document.querySelector('[data-control="Label1"]').firstChild;
+        const range = document.createRange();
+        const at = i => { range.setStart(text, i); range.setEnd(text, i + 1); return range.getBoundingClientRect().left; };
+        const colon = text.data.indexOf(':');
+        return colon >= 0 && [...text.data].every((c, i) => i === colon || at(colon) < at(i));
+    }), true);
+
+    // The side forms and a message box, with paths left to right.
+    await sideForm(tab, 'CmdParams', 'frmItemPics', async settings => {
+        expect('a path box reads left to right', await settings.locator(
+            '[data-control="frmItemPics.txtDBPath"]').evaluate(el => getComputedStyle(el).direction), 'ltr');
+        await checkAccess(tab, 'the picture settings');
+    });
+    await sideForm(tab, 'CmdDir', 'frmOpenDir', () => checkAccess(tab, 'the company chooser'));
+
+    const empty = await openPage(context, `?CompDir=${q(join(root, 'empty'))}`);
+    await empty.locator('dialog[data-message]').waitFor();
+    await checkAccess(empty, 'a message box');
+    await answerBox(empty, 'ok');
+    // An unknown type or a folder outside the roots is told in Hebrew, its
+    // path in its own order.
+    const unknown = await openPage(context, `?CompDir=${q(company)}&type=99`);
+    await statusIs(unknown, 'סוג מסמך לא ידוע: 99');
+    expect('an unknown type shows no document', await value(unknown, 'txtCustomerName'), '');
+    await unknown.click('[data-control="CmdDir"]');
+    const folders = unknown.locator('[data-control="frmOpenDir.MainDir"]');
+    await folders.fill('/nowhere/x/demo');
+    await folders.press('Tab');
+    await unknown.waitForFunction(() => document.getElementById('status').textContent !== '');
+    const told = await unknown.locator('#status').textContent();
+    expect('a missing folder is told in Hebrew with its path isolated',
+           /^[\u0590-\u05ff]/.test(told) && told.includes('\u2066/nowhere/x/demo\u2069'), true);
+    await context.close();
+}
+
+// The chooser and the picture settings fit 1366×768 with their buttons; at
+// a phone's width the text stays 14 px and the card scrolls; a new size keeps
+// the focus and what is typed.
+async function fitsTheScreen(browser) {
+    const context = await browser.newContext({ viewport: { width: 1366, height: 768 } });
+    const tab = await openPage(context, '');
+    await tab.waitForFunction(() => document.querySelector('[data-control="txtCustomerName"]').value !== '');
+    await settle(tab);
+    await tab.screenshot({ path: join(outDir, 'dovrel-serve-1366x768.png') });
+    const inView = locator => locator.evaluateAll(buttons => buttons.filter(button => {
+        const box = button.getBoundingClientRect();
+        return box.width === 0 || box.left < 0 || box.top < 0 || box.right > innerWidth ||
+            box.bottom > innerHeight;
+    }).map(button => button.dataset.control || button.textContent));
+    for (const [opener, form] of [['CmdDir', 'frmOpenDir'], ['CmdParams', 'frmItemPics']]) {
+        await sideForm(tab, opener, form, async dialog => expect(`buttons of ${form} outside 1366×768`,
+            (await inView(dialog.locator('button'))).join(' '), ''));
+    }
+    const box = tab.locator('[data-control="txtDetails"]');
+    await box.fill('נכתב ולא נשלח');
+    await tab.setViewportSize({ width: 390, height: 844 });
+    await tab.waitForTimeout(200);
+    expect('a resize keeps the focus', await focusedControl(tab), 'txtDetails');
+    expect('a resize keeps what is typed', await box.inputValue(), 'נכתב ולא נשלח');
+    const smallest = await tab.evaluate(() => Math.min(...[...document.querySelectorAll('#card .ctl')]
+        .filter(el => el.textContent || el.value).map(el => parseFloat(getComputedStyle(el).fontSize))));
+    expect('text at 390 px is 14 px or more', smallest >= 14, true);
+    expect('the card scrolls at 390 px', await tab.evaluate(() =>
+        document.documentElement.scrollWidth > innerWidth), true);
+    // The card overflows to the left, as a right-to-left page does; the shot
+    // is of the window's place at its right end.
+    const wide = await tab.evaluate(() => document.documentElement.scrollWidth);
+    await tab.screenshot({ path: join(outDir, 'dovrel-serve-390.png'), fullPage: true,
+                           clip: { x: wide - 390, y: 0, width: 390, height: 844 } });
+    await context.close();
+}
+
+// What the server says to a person who is turned away is a Hebrew page.
+async function refusalPages() {
+    const { hostname, port } = new URL(url);
+    const answer = await new Promise((resolve, reject) => {
+        const asked = httpRequest({ hostname, port, path: '/', headers: { Host: 'evil.example' } }, got => {
+            let body = '';
+            got.setEncoding('utf8');
+            got.on('data', chunk => { body += chunk; });
+            got.on('end', () => resolve({ status: got.statusCode, type: got.headers['content-type'], body }));
+        });
+        asked.on('error', reject);
+        asked.end();
+    });
+    expect('a page for another name', answer.status, 421);
+    expect('the refusal is a Hebrew page', answer.type === 'text/html; charset=utf-8' &&
+           answer.body.includes('lang="he"') && /<title>[\u0590-\u05ff]/.test(answer.body), true);
+}
 
 try {
     const context = await browser.newContext({ viewport: { width: 1100, height: 900 } });
@@ -212,6 +410,12 @@ try {
     await new Promise(resolve => setTimeout(resolve, 500));
     expect('a closed tab ends its session', (log.match(/page \d+ closed/g) || []).length >= 1, true);
     expect('pages opened', opened >= 4, true);
+
+    await keyboardDay(browser, q);
+    await fitsTheScreen(browser);
+    await refusalPages();
+} catch (error) {
+    failures.push(error.stack);
 } finally {
     await browser.close();
     server.kill('SIGTERM');

@@ -9,6 +9,8 @@ let design = null;
 let nextId = 1;
 let scale = 1;
 let lists = {};            // the drop-down lists' entries, which change at run time
+let types = {};            // the document types' titles by code
+let messagesShown = 0;     // message boxes shown so far, to give each an id
 const forms = [];          // the forms shown, innermost last
 const cardElements = {};   // name -> element of the control
 const formElements = {};   // "FORM.NAME" -> element
@@ -18,24 +20,50 @@ function send(message) {
         socket.send(JSON.stringify(message));
 }
 
+// Every action of the user clears the status line.
 function request(...words) {
+    status('');
     send({ type: 'request', id: nextId++, request: words });
 }
 
-function px(twips) { return Math.round(twips * scale) + 'px'; }
+// The boxes' font is 8.25 points (165 twips); it never gets smaller than
+// 14 px: on a narrow screen the card scrolls instead.
+const kFontTwips = 165;
+const kLeastScale = 14 / kFontTwips;
 
-function place(el, d) {
-    el.classList.add('ctl');
-    el.style.left = px(d.left);
-    el.style.top = px(d.top);
-    el.style.width = px(d.width);
-    el.style.height = px(d.height);
-    if (d.color && d.color !== '#000000') el.style.color = d.color;
-    if (d.toolTip) el.title = d.toolTip;
+function px(twips, s = scale) { return Math.round(twips * s) + 'px'; }
+
+// Places a control at its design's place at the scale s of its surface.
+function place(el, s) {
+    const d = el.design;
+    el.style.left = px(d.left, s);
+    el.style.top = px(d.top, s);
+    el.style.width = px(el.fillWidth ?? d.width, s);
+    el.style.height = px(d.height, s);
+    el.style.fontSize = Math.round(kFontTwips * s) + 'px';
+}
+
+// A caption the design writes with its colon first showed that colon at its
+// left end, where a right-to-left text puts a colon that comes last.
+function shownCaption(text) {
+    text = text ?? '';
+    return text.startsWith(':') ? text.slice(1).trimEnd() + ':' : text;
+}
+
+// Paths and other left-to-right runs inside a Hebrew message keep their own
+// order: each is set apart with the Unicode isolates.
+function isolatePaths(text) {
+    return String(text ?? '').replace(/(^|[\s:"'(])((?:[A-Za-z]:)?[\\/][^\s\u2066-\u2069]*?)(?=[.,;)]*(?:\s|$))/g,
+        (all, before, path) => before + '\u2066' + path + '\u2069');
+}
+
+// The boxes that hold a path read left to right.
+function holdsPath(d) {
+    return d.kind === 'dirs' || d.kind === 'drives' || /(Path|File)$/.test(d.name);
 }
 
 // One control of a design table; name is what requests call it.
-function makeControl(d, name) {
+function makeControl(d, name, s) {
     let el;
     switch (d.kind) {
     case 'text':
@@ -45,6 +73,14 @@ function makeControl(d, name) {
         if (d.grey) el.classList.add('grey');
         el.addEventListener('change', () => request('set', name, el.value));
         el.addEventListener('blur', () => request('lostfocus', name));
+        el.addEventListener('keydown', event => {
+            // Enter in a search box runs its label's search.
+            const label = el.searchLabel;
+            if (event.key !== 'Enter' || !label) return;
+            event.preventDefault();
+            request('set', name, el.value);
+            runLabel(label);
+        });
         break;
     case 'combo':
     case 'drives':
@@ -69,7 +105,7 @@ function makeControl(d, name) {
         const box = document.createElement('input');
         box.type = 'checkbox';
         const text = document.createElement('span');
-        text.textContent = d.caption;
+        text.textContent = shownCaption(d.caption);
         el.append(box, text);
         box.addEventListener('change', () => request('set', name, box.checked ? 1 : 0));
         break;
@@ -78,6 +114,7 @@ function makeControl(d, name) {
         el = document.createElement('button');
         el.type = 'button';
         el.textContent = d.caption || buttonPicture(d.picture);
+        if (!d.caption) el.setAttribute('aria-label', d.toolTip || d.picture || d.name);
         el.addEventListener('click', () => request('click', name));
         break;
     case 'shape':
@@ -89,22 +126,89 @@ function makeControl(d, name) {
         el = document.createElement('div');
         el.classList.add('grid');
         el.append(document.createElement('table'));
+        el.querySelector('table').setAttribute('aria-label', d.toolTip || 'שורות');
         el.addEventListener('dblclick', () => request('dblclick', name));
+        el.addEventListener('keydown', event => gridKey(el, event));
         break;
     default:
         el = document.createElement('div');
         el.classList.add('label');
-        el.textContent = d.caption;
-        if (d.bold) el.classList.add('bold');
+        el.textContent = shownCaption(d.caption);
+        // A caption keeps close to the field it names, which stands to its left.
+        if (d.labelFor) el.style.textAlign = 'left';
+        if (d.bold) {
+            // A search label: a button that Tab reaches and Enter or Space runs.
+            el.classList.add('bold');
+            el.setAttribute('role', 'button');
+            el.tabIndex = 0;
+            el.addEventListener('keydown', event => {
+                if (event.key !== 'Enter' && event.key !== ' ') return;
+                event.preventDefault();
+                runLabel(name);
+            });
+        }
         // The first press of a double click is a click, as on the desktop.
         el.addEventListener('click', () => request('click', name));
         el.addEventListener('dblclick', () => request('dblclick', name));
     }
+    el.id = 'ctl-' + name.replace('.', '-');
     el.dataset.control = name;
     el.dataset.kind = d.kind;
-    place(el, d);
-    el.style.fontSize = Math.max(9, Math.round(8.25 * 20 * scale)) + 'px';
+    el.design = d;
+    el.classList.add('ctl');
+    if (d.color && d.color !== '#000000') el.style.color = d.color;
+    if (d.toolTip) el.title = d.toolTip;
+    if (holdsPath(d)) el.dir = 'ltr';
+    place(el, s);
     return el;
+}
+
+// A search label's search, from the keyboard: what its double click sends
+// (each label answers either the click or the double click).
+function runLabel(name) {
+    request('click', name);
+    request('dblclick', name);
+}
+
+// The fields the design gives no caption, named for those who cannot see
+// where they stand.
+const kUncaptioned = {
+    'txtAddress2': 'כתובת, שורה שנייה',
+    'frmOpenDir.MainDir': 'תיקייה ראשית',
+    'frmOpenDir.cmbCompany': 'החברות שנמצאו',
+    'frmItemPics.txtPicX': 'גודל תמונה: רוחב',
+};
+
+// Gives each box and list of a surface the name of the caption that labels
+// it in the design; one without a caption is named by its tip or its name.
+// The box of a search label runs that label's search on Enter.
+function nameFields(elements) {
+    const captions = {};
+    for (const el of elements)
+        if (el.design.labelFor) captions[el.design.labelFor] = el;
+    for (const el of elements) {
+        const d = el.design;
+        if (!['text', 'combo', 'drives', 'list', 'dirs'].includes(d.kind)) continue;
+        const caption = captions[d.name];
+        if (caption) {
+            el.setAttribute('aria-labelledby', caption.id);
+            if (caption.design.bold && d.kind === 'text') el.searchLabel = caption.dataset.control;
+        } else {
+            el.setAttribute('aria-label', kUncaptioned[el.dataset.control] || d.toolTip || d.name);
+        }
+    }
+}
+
+// The grid's rows are reached by Tab (the current row) and the arrows; each
+// row reached becomes the grid's current row.
+function gridKey(el, event) {
+    const rows = [...el.querySelectorAll('tr[tabindex]')];
+    const at = rows.indexOf(document.activeElement);
+    if (at < 0) return;
+    const to = { ArrowDown: at + 1, ArrowUp: at - 1, Home: 0, End: rows.length - 1 }[event.key];
+    if (to === undefined || event.ctrlKey) return;
+    event.preventDefault();
+    rows[Math.max(0, Math.min(rows.length - 1, to))]?.focus();
 }
 
 function buttonPicture(picture) {
@@ -128,7 +232,7 @@ function fillOptions(select, entries) {
 function fillGrid(el, rows, gridName) {
     const table = el.querySelector('table');
     const editable = gridName.includes('.');
-    const focused = table.contains(document.activeElement) ? document.activeElement : null;
+    const focused = editable && table.contains(document.activeElement) ? document.activeElement : null;
     const cells = table.querySelectorAll('tr');
     if (focused && cells.length === rows.length) {
         // Keeps the box being typed in; the others take the state.
@@ -138,16 +242,26 @@ function fillGrid(el, rows, gridName) {
         }));
         return;
     }
+    // The same rows again keep the table, and with it the row reached by keys.
+    const shown = JSON.stringify(rows);
+    if (table.rowsShown === shown) return;
+    table.rowsShown = shown;
+    const current = table.querySelector('tr.current')?.dataset.row;
+    const hadFocus = table.contains(document.activeElement);
     table.replaceChildren(...rows.map((cells, r) => {
         const tr = document.createElement('tr');
         tr.dataset.row = r;
+        // The heading row names the columns; the others take turns at Tab.
+        if (r > 0 && !editable) tr.tabIndex = String(r) === (current ?? '1') ? 0 : -1;
         cells.forEach((cell, c) => {
-            const td = document.createElement('td');
+            const td = document.createElement(r === 0 ? 'th' : 'td');
+            if (r === 0) td.scope = 'col';
             if (editable && r > 0) {
                 const input = document.createElement('input');
                 input.type = 'text';
                 input.value = cell;
                 input.dataset.cell = `${r},${c}`;
+                input.setAttribute('aria-label', `${rows[0][c] || c + 1} ${r}`);
                 input.addEventListener('change', () => request('set', gridName, r, c, input.value));
                 td.append(input);
             } else {
@@ -159,12 +273,18 @@ function fillGrid(el, rows, gridName) {
             if (tr.classList.contains('current')) return;
             table.querySelectorAll('tr.current').forEach(t => t.classList.remove('current'));
             tr.classList.add('current');
+            if (tr.hasAttribute('tabindex')) {
+                table.querySelectorAll('tr[tabindex]').forEach(t => { t.tabIndex = -1; });
+                tr.tabIndex = 0;
+            }
             request('select', gridName, r);
         };
         tr.addEventListener('click', choose);
         tr.addEventListener('focusin', choose);
+        if (String(r) === current) tr.classList.add('current');
         return tr;
     }));
+    if (hadFocus) table.querySelector('tr[tabindex="0"]')?.focus();
 }
 
 // Shows one control's value from the state.
@@ -190,19 +310,21 @@ function showValue(el, value, name) {
         el.querySelector('input').indeterminate = value === 2;
         break;
     case 'shape':
+        el.fillWidth = value;
         el.style.width = px(value);
         break;
     case 'grid':
         fillGrid(el, value, name);
         break;
     default:
-        el.textContent = value ?? '';
+        el.textContent = shownCaption(value);
     }
 }
 
 function showState(state) {
     if (!state) return;
     window.lastState = state;
+    showTitle(state);
     lists = state.lists || lists;
     if (state.ReadingOrder !== undefined)
         menuItem('readingOrder').setAttribute('aria-checked', String(state.ReadingOrder !== 0));
@@ -214,17 +336,101 @@ function showState(state) {
             showValue(formElements[form + '.' + name], value, form + '.' + name);
 }
 
+// The card fits the window when its text can stay 14 px or more; on a
+// narrower window it keeps that size and the page scrolls.
+function cardScale() {
+    const menu = document.getElementById('menubar').offsetHeight;
+    const statusLine = 32;
+    const fit = Math.min(document.documentElement.clientWidth / design.card.width,
+                         (window.innerHeight - menu - statusLine) / design.card.height);
+    return Math.min(Math.max(fit, kLeastScale), 1.6);
+}
+
+// A side form fits the window with its buttons, within the card's scale.
+function formScale(layout) {
+    const fit = Math.min((window.innerWidth - 40) / layout.width,
+                         (window.innerHeight - 80) / layout.height);
+    return Math.max(Math.min(fit, scale), kLeastScale);
+}
+
 function layOut() {
     const card = document.getElementById('card');
-    scale = Math.min(window.innerWidth / design.card.width, 1.6);
+    scale = cardScale();
     card.style.width = px(design.card.width);
     card.style.height = px(design.card.height);
     card.replaceChildren();
     for (const d of design.card.controls) {
-        const el = makeControl(d, d.name);
+        const el = makeControl(d, d.name, scale);
         cardElements[d.name] = el;
         card.append(el);
     }
+    nameFields(Object.values(cardElements));
+}
+
+// A new window size places the controls anew; nothing is made again, so the
+// focus and what is being typed stay.
+function placeAgain() {
+    scale = cardScale();
+    const card = document.getElementById('card');
+    card.style.width = px(design.card.width);
+    card.style.height = px(design.card.height);
+    for (const el of Object.values(cardElements)) place(el, scale);
+    for (const dialog of forms) {
+        const layout = design.forms[dialog.dataset.form];
+        if (!layout) continue;
+        const s = formScale(layout);
+        const body = dialog.querySelector('.form-body');
+        body.style.width = px(layout.width, s);
+        body.style.height = px(layout.height, s);
+        for (const el of body.querySelectorAll(':scope > .ctl')) place(el, s);
+    }
+}
+
+// The tab names the company (its folder) and the document shown.
+function showTitle(state) {
+    const company = String(state.CompDir || '').split(/[\\/]/).filter(Boolean).pop() || '';
+    const parts = [];
+    if (state.shown && state.doc) {
+        const type = types[state.doc.header.type] || '';
+        parts.push(`${type} ${state.controls?.txtReference1 ?? ''}`.trim());
+    }
+    if (company) parts.push(company);
+    parts.push('Dovrel');
+    document.title = parts.join(' – ');
+}
+
+// The status line after a document was read, in the desktop's words.
+function documentStatus(state) {
+    const shown = state.shown;
+    if (!shown) return 'לא נמצא מסמך';
+    let text = `מסמך ${state.controls?.txtReference1 ?? ''}, רשומה ${shown.record}`;
+    if (shown.records) text += ` מתוך ${shown.records}`;
+    if (shown.ending === 'cutShort')
+        text += ' - המסמך פגום: הוא נקטע בסוף הקובץ, וחלק משורותיו חסר';
+    else if (shown.ending === 'runsIntoHeader')
+        text += ' - המסמך פגום: מספר השורות שלו גולש אל המסמך הבא; מוצגות רק שורותיו';
+    return text;
+}
+
+// What the server says failed, in the page's language; the detail after
+// the known words (a path, a name) is kept as it came.
+const kFailures = [
+    ['Path not found', 'התיקייה לא נמצאה'],
+    ['Invalid use of Null', 'חסר ערך'],
+    ['A form is shown', 'טופס פתוח; סגרו אותו קודם'],
+    ['A message box is shown', 'הודעה פתוחה; ענו עליה קודם'],
+    ['No company of this server\'s folders is chosen', 'לא נבחרה חברה מתיקיות השרת'],
+    ['The company has none of the document files', 'קבצי מסמכים לא נמצאו'],
+];
+
+function failureText(error) {
+    const text = String(error ?? '');
+    for (const [english, hebrew] of kFailures)
+        if (text.startsWith(english)) {
+            const rest = text.slice(english.length).replace(/^[:\s]+/, '');
+            return rest ? `${hebrew}: ${rest}` : hebrew;
+        }
+    return 'הפעולה נכשלה: ' + text;
 }
 
 function showMessage(message) {
@@ -233,9 +439,11 @@ function showMessage(message) {
     const title = document.createElement('div');
     title.className = 'title';
     title.textContent = message.title;
+    title.id = 'message-title-' + ++messagesShown;
+    dialog.setAttribute('aria-labelledby', title.id);
     const text = document.createElement('div');
     text.className = 'text';
-    text.textContent = message.text;
+    text.textContent = isolatePaths(message.text);
     const buttons = document.createElement('div');
     buttons.className = 'buttons';
     const answers = message.buttons === 'ok' ? [['ok', 'אישור']] : [['yes', 'כן'], ['no', 'לא']];
@@ -269,22 +477,28 @@ function showForm(name, state) {
     const header = document.createElement('header');
     const caption = document.createElement('span');
     caption.textContent = layout ? layout.caption : name;
+    caption.id = 'form-title-' + name;
+    dialog.setAttribute('aria-labelledby', caption.id);
     const close = document.createElement('button');
     close.type = 'button';
     close.textContent = '\u2715';
+    close.setAttribute('aria-label', 'סגירה');
     close.dataset.control = name + '.close';
     close.addEventListener('click', () => send({ type: 'close' }));
     header.append(caption, close);
     const body = document.createElement('div');
     body.className = 'form-body';
     if (layout) {
-        body.style.width = px(layout.width);
-        body.style.height = px(layout.height);
-        for (const d of layout.controls) {
-            const el = makeControl(d, name + '.' + d.name);
+        const s = formScale(layout);
+        body.style.width = px(layout.width, s);
+        body.style.height = px(layout.height, s);
+        const made = layout.controls.map(d => {
+            const el = makeControl(d, name + '.' + d.name, s);
             formElements[name + '.' + d.name] = el;
             body.append(el);
-        }
+            return el;
+        });
+        nameFields(made);
     }
     dialog.addEventListener('cancel', event => {
         event.preventDefault();
@@ -307,23 +521,51 @@ function closeForm(name) {
     forms.splice(forms.indexOf(dialog), 1);
 }
 
-function status(text) {
+// The status line: one text, with paths kept left to right, and a link
+// when there is something to open.
+function status(text, link) {
     const el = document.getElementById('status');
-    el.textContent = text;
-    el.hidden = !text;
+    el.textContent = isolatePaths(text);
+    if (link) {
+        const a = document.createElement('a');
+        a.href = link;
+        a.target = '_blank';
+        a.rel = 'noopener';
+        a.textContent = 'פתיחה';
+        el.append(' ', a);
+    }
 }
 
 function started(message) {
     design = message.design;
+    types = message.types || {};
     layOut();
     showState(message.state);
     document.body.dataset.ready = '1';
     // The address may name a document to show, as the desktop viewer's
-    // command line does.
+    // command line does. Without one the page opens on the first delivery
+    // note of the only company it serves, or on the chooser when there are
+    // several; an account from the address is left for the user to search.
     const compDir = params.get('CompDir');
+    const companies = message.companies || [];
     if (compDir)
-        request('call', 'ShowDoc', compDir, Number(params.get('type') || 20),
-                Number(params.get('start') || 2));
+        showFromAddress(compDir);
+    else if (params.has('AccountKey') || companies.length === 0)
+        return;
+    else if (companies.length === 1)
+        request('call', 'ShowDoc', companies[0], 20, 2);
+    else
+        request('click', 'CmdDir');
+}
+
+function showFromAddress(compDir) {
+    const type = params.get('type') ?? '20';
+    const start = params.get('start') ?? '2';
+    if (!/^\d{1,5}$/.test(type) || !types[Number(type)])
+        return status(`סוג מסמך לא ידוע: ${type}`);
+    if (!/^\d{1,9}$/.test(start) || Number(start) < 1)
+        return status(`מקום התחלה לא תקין: ${start}`);
+    request('call', 'ShowDoc', compDir, Number(type), Number(start));
 }
 
 function receive(event) {
@@ -331,17 +573,21 @@ function receive(event) {
     switch (message.type) {
     case 'hello': started(message); break;
     case 'reply':
-        if (!message.ok) status(message.error);
         showState(message.state);
+        if (!message.ok) status(failureText(message.error));
+        else if (message.read && message.state) status(documentStatus(message.state));
         document.body.dataset.replies = String(Number(document.body.dataset.replies || 0) + 1);
         break;
     case 'message': showMessage(message); break;
     case 'form': showForm(message.name, message.state); break;
     case 'formClosed': closeForm(message.name); break;
     case 'progress':
-        if (cardElements.ProgressFill) cardElements.ProgressFill.style.width = px(message.fill);
+        if (cardElements.ProgressFill) showValue(cardElements.ProgressFill, message.fill);
         break;
-    case 'print': window.open(message.url, '_blank', 'noopener'); break;
+    case 'print':
+        window.open(message.url, '_blank', 'noopener');
+        status('הדף להדפסה נפתח בלשונית חדשה', message.url);
+        break;
     case 'openFormat': openFormatMade(message); break;
     case 'clipboard':
         if (navigator.clipboard) navigator.clipboard.writeText(message.text).catch(() => {});
@@ -402,7 +648,7 @@ openFormatDialog.addEventListener('close', () => {
 
 function openFormatMade(message) {
     if (!message.ok) {
-        status(message.error);
+        status(failureText(message.error));
         return;
     }
     const link = document.createElement('a');
@@ -451,10 +697,29 @@ document.addEventListener('fullscreenchange', () =>
     menuItem('fullScreen').setAttribute('aria-checked', String(!!document.fullscreenElement)));
 
 window.addEventListener('resize', () => {
-    if (!design) return;
-    const state = window.lastState;
-    layOut();
-    if (state) showState(state);
+    if (design) placeAgain();
+});
+
+// The desktop's keys: Page Up and Page Down for the previous and next
+// document, Ctrl+Home and Ctrl+End for the first and last. The button takes
+// the focus first, so a box being typed in gives up its text as on a click.
+function navigationButton(event) {
+    if (event.altKey || event.shiftKey || event.metaKey) return null;
+    if (!event.ctrlKey && event.key === 'PageUp') return 'PrevButt';
+    if (!event.ctrlKey && event.key === 'PageDown') return 'NextButt';
+    if (event.ctrlKey && event.key === 'Home') return 'FirstButt';
+    if (event.ctrlKey && event.key === 'End') return 'LastButt';
+    return null;
+}
+
+document.addEventListener('keydown', event => {
+    const name = navigationButton(event);
+    if (!name || !design || document.querySelector('dialog[open]')) return;
+    event.preventDefault();
+    const button = cardElements[name];
+    if (!button || button.disabled) return;
+    button.focus();
+    button.click();
 });
 
 connect();
