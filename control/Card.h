@@ -1,7 +1,7 @@
 #pragma once
 
+#include "control/DocumentView.h"
 #include "control/ModuleState.h"
-#include "fixfiles/DocumentView.h"
 #include "forms/FormHost.h"
 #include "pictures/ItemPicsHost.h"
 #include "platform/Browser.h"
