@@ -58,6 +58,24 @@ ScanResult Ended(ScanResult::Outcome outcome, int32_t stoppedAt = 0) {
     return result;
 }
 
+// A scan that failed with the error, standing on the record given.
+ScanResult Failure(const std::exception& failure, int32_t position) {
+    ScanResult failed = Ended(ScanResult::Outcome::Failed);
+    failed.error = ErrorText(failure);
+    failed.position = position;
+    return failed;
+}
+
+// The value of a name in a table, without regard to case.
+template <typename Value, size_t N>
+std::optional<Value> Named(const std::pair<const char*, Value> (&names)[N],
+                           const std::string& name) {
+    for (const auto& [text, value] : names)
+        if (EqualsNoCase(name, text))
+            return value;
+    return std::nullopt;
+}
+
 // One read: the walk over the document file and the loading of the document
 // it finds. Documents and lines are copied out of the file's block before they
 // are decoded further, since the next record read may replace the block.
@@ -525,10 +543,7 @@ SearchField SearchFieldNamed(const std::string& name) {
         {"CustomerName", SearchField::CustomerName},
         {"ItemKey", SearchField::ItemKey},
         {"Details", SearchField::Details}};
-    for (const auto& [text, field] : names)
-        if (EqualsNoCase(name, text))
-            return field;
-    return SearchField::None;
+    return Named(names, name).value_or(SearchField::None);
 }
 
 Direction DirectionNamed(const std::string& name) {
@@ -536,9 +551,8 @@ Direction DirectionNamed(const std::string& name) {
                                                               {"Next", Direction::Next},
                                                               {"Previous", Direction::Previous},
                                                               {"Last", Direction::Last}};
-    for (const auto& [text, direction] : names)
-        if (EqualsNoCase(name, text))
-            return direction;
+    if (std::optional<Direction> direction = Named(names, name))
+        return *direction;
     throw Error("Unknown direction \"" + ToUtf8(name).str() + "\"");
 }
 
@@ -548,10 +562,7 @@ ScanResult Scan(RecordFile& file, const Path& path, const Query& query,
     try {
         return scan.run(file, path, progress);
     } catch (const std::exception& e) {
-        ScanResult failed = Ended(ScanResult::Outcome::Failed);
-        failed.error = ErrorText(e);
-        failed.position = scan.position();
-        return failed;
+        return Failure(e, scan.position());
     }
 }
 
@@ -576,10 +587,7 @@ ScanResult ScanCompany(const Path& pCompPath, int16_t pWizFile, Query query,
         RecordFile file(path, kDocRecordLength);
         return Scan(file, path, query, company, progress);
     } catch (const std::exception& e) {
-        ScanResult failed = Ended(ScanResult::Outcome::Failed);
-        failed.error = ErrorText(e);
-        failed.position = query.start;
-        return failed;
+        return Failure(e, query.start);
     }
 }
 
