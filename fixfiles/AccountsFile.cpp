@@ -83,9 +83,8 @@ bool ReadACT(const Path& CompPath, AccountsTable& table, const Progress& progres
         if (record == nullptr)
             break; // the file has become shorter; the accounts read so far hold
         AddAccount(table, record);
-        if (n % kProgressEvery == 0)
-            if (progress)
-                progress(n, last);
+        if (n % kProgressEvery == 0 && progress)
+            progress(n, last);
     }
     table.AccountsLoaded = true;
     return true;
@@ -112,9 +111,8 @@ AccountEntry FindAccountInFile(const Path& CompPath, const std::string& key,
         if (std::string found = KeyOf(record); !found.empty() && EqualsNoCase(found, key))
             return order == TextOrder::Reading ? ReadingEntryOf(record, std::move(found))
                                                : EntryOf(record, std::move(found));
-        if (n % kProgressEvery == 0)
-            if (progress)
-                progress(n, last);
+        if (n % kProgressEvery == 0 && progress)
+            progress(n, last);
     }
     return NoAccount();
 }

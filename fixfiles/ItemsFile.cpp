@@ -98,9 +98,8 @@ bool ReadITM(const Path& CompPath, CurrentDocument& doc, const Progress& progres
         if (record == nullptr)
             break; // the file has become shorter; what was read still holds
         ApplyItem(record, index, doc);
-        if (n % kProgressEvery == 0)
-            if (progress)
-                progress(n, last);
+        if (n % kProgressEvery == 0 && progress)
+            progress(n, last);
     }
     return true;
 }

@@ -64,8 +64,9 @@ struct ScanResult {
     int32_t position = 0;
 };
 
-// Finds the first document of the query's type in the document file, walking
-// it from the query's start in its direction, under its search and from-date.
+// Finds the first document of the query's type in the document file at path,
+// walking it from the query's start in its direction, under its search and
+// from-date. The document found carries the path.
 // The document found may have at most 40 lines, numbered 1 to 40, as the
 // control shows them. Every error of the walk is the Failed result.
 ScanResult Scan(RecordFile& file, const Path& path, const Query& query,
