@@ -2,11 +2,12 @@
 
 #include "control/CardForms.h"
 #include "control/ItemPicsForm.h"
+#include "control/ProgressBar.h"
+#include "control/StockPresenter.h"
 #include "control/Surface.h"
 #include "fixfiles/AccountsFile.h"
 #include "fixfiles/CompanyFile.h"
 #include "fixfiles/ItemsFile.h"
-#include "fixfiles/ReadStock.h"
 #include "fixfiles/TextDecoding.h"
 #include "platform/Error.h"
 #include "platform/SettingsStore.h"
@@ -164,10 +165,8 @@ int32_t Card::ReadStock(std::string pCompPath, int16_t& pWizFile, std::string& p
     // not only after a print; a missing or short adf.fix leaves them as they were.
     Path compPath = PathFromCp1255(pCompPath);
     LoadCompany(compPath, shared_.Company);
-    StockContext context{shared_.DocTypes, shared_.DocFiles, shared_.Company, shared_.Doc,
-                         services_.messages};
-    return dovrel::ReadStock(*this, context, compPath, pWizFile, pSearchBy, pSearchValue,
-                             pStartFrom, pFromDate);
+    return ReadIntoView(*this, services_.messages, shared_.Doc, shared_.Company, compPath, pWizFile,
+                        pSearchBy, pSearchValue, pStartFrom, pFromDate);
 }
 
 Variant Card::CompanyTitle() const {
@@ -223,15 +222,15 @@ void Card::PicPath(const Variant& value) {
 }
 
 Variant Card::ReadITM(std::string& CompPath) {
-    Variant read =
-        dovrel::ReadITM(PathFromCp1255(CompPath), shared_.Doc, {ProgressFrame, ProgressFill});
+    Variant read = dovrel::ReadITM(PathFromCp1255(CompPath), shared_.Doc,
+                                   ProgressBar{ProgressFrame, ProgressFill}.steps());
     takeCategoryCodes(shared_.Doc);
     return read;
 }
 
 Variant Card::ReadACT(std::string& CompPath) {
     return dovrel::ReadACT(PathFromCp1255(CompPath), shared_.Accounts,
-                           {ProgressFrame, ProgressFill});
+                           ProgressBar{ProgressFrame, ProgressFill}.steps());
 }
 
 Form& Card::form(const std::string& name) {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "control/DocumentView.h"
 #include "control/ItemPicsHost.h"
 #include "control/ModuleState.h"
-#include "fixfiles/DocumentView.h"
 #include "forms/FormHost.h"
 #include "platform/Browser.h"
 #include "platform/Clipboard.h"

@@ -1,7 +1,7 @@
 #include "fixfiles/AccountsFile.h"
 
 #include "fixfiles/ItemsFile.h"
-#include "fixfiles/ProgressReset.h"
+#include "fixfiles/Progress.h"
 #include "fixfiles/ReadingOrder.h"
 #include "fixfiles/RecordFields.h"
 #include "fixfiles/RecordFile.h"
@@ -72,10 +72,10 @@ AccountEntry NoAccount() {
 
 } // namespace
 
-bool ReadACT(const Path& CompPath, AccountsTable& table, ProgressBar progress) {
+bool ReadACT(const Path& CompPath, AccountsTable& table, const Progress& progress) {
     RecordFile file(ResolvePath(CompPath.plus("\\ACT.fix")), kActRecordLength);
     int64_t last = LastScanRecord(file.length(), kActRecordLength);
-    ProgressReset resetter(progress);
+    ProgressEnds ends(progress);
     table.AccountCount = 0;
     table.Accounts.assign(1, AccountEntry{});
     for (int64_t n = 2; n <= last; ++n) {
@@ -83,8 +83,8 @@ bool ReadACT(const Path& CompPath, AccountsTable& table, ProgressBar progress) {
         if (record == nullptr)
             break; // the file has become shorter; the accounts read so far hold
         AddAccount(table, record);
-        if (n % kProgressEvery == 0)
-            progress.show(n, last);
+        if (n % kProgressEvery == 0 && progress)
+            progress(n, last);
     }
     table.AccountsLoaded = true;
     return true;
@@ -99,11 +99,11 @@ AccountEntry FindAccount(const AccountsTable& table, const std::string& key) {
     return NoAccount();
 }
 
-AccountEntry FindAccountInFile(const Path& CompPath, const std::string& key, ProgressBar progress,
-                               TextOrder order) {
+AccountEntry FindAccountInFile(const Path& CompPath, const std::string& key,
+                               const Progress& progress, TextOrder order) {
     RecordFile file(ResolvePath(CompPath.plus("\\ACT.fix")), kActRecordLength);
     int64_t last = LastScanRecord(file.length(), kActRecordLength);
-    ProgressReset resetter(progress);
+    ProgressEnds ends(progress);
     for (int64_t n = 2; n <= last; ++n) {
         const unsigned char* record = file.record(n);
         if (record == nullptr)
@@ -111,8 +111,8 @@ AccountEntry FindAccountInFile(const Path& CompPath, const std::string& key, Pro
         if (std::string found = KeyOf(record); !found.empty() && EqualsNoCase(found, key))
             return order == TextOrder::Reading ? ReadingEntryOf(record, std::move(found))
                                                : EntryOf(record, std::move(found));
-        if (n % kProgressEvery == 0)
-            progress.show(n, last);
+        if (n % kProgressEvery == 0 && progress)
+            progress(n, last);
     }
     return NoAccount();
 }

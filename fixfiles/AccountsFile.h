@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fixfiles/ProgressBar.h"
+#include "fixfiles/Progress.h"
 #include "platform/Path.h"
 
 #include <cstdint>
@@ -31,7 +31,7 @@ struct AccountsTable {
 // still true, with the accounts read so far. A missing or unreadable file
 // raises an error before the table is touched; an error during the scan
 // leaves it partly filled.
-bool ReadACT(const Path& CompPath, AccountsTable& table, ProgressBar progress);
+bool ReadACT(const Path& CompPath, AccountsTable& table, const Progress& progress);
 
 // A copy of the first entry whose key equals key without regard to letter
 // case; when there is none, an empty key and "ריק" in the other three fields.
@@ -44,7 +44,7 @@ enum class TextOrder { Logical, Reading };
 // What ReadACT and then FindAccount give, read straight from the file: the
 // scan stops at the first match and holds one record at a time, so its memory
 // does not grow with the file. The table is not touched.
-AccountEntry FindAccountInFile(const Path& CompPath, const std::string& key, ProgressBar progress,
-                               TextOrder order = TextOrder::Logical);
+AccountEntry FindAccountInFile(const Path& CompPath, const std::string& key,
+                               const Progress& progress, TextOrder order = TextOrder::Logical);
 
 } // namespace dovrel

@@ -3,7 +3,7 @@
 #include "platform/Ascii.h"
 
 #include "fixfiles/FieldPrefilter.h"
-#include "fixfiles/ProgressReset.h"
+#include "fixfiles/Progress.h"
 #include "fixfiles/RecordFields.h"
 #include "fixfiles/RecordFile.h"
 #include "fixfiles/TextDecoding.h"
@@ -86,10 +86,10 @@ int64_t LastScanRecord(int64_t fileLength, size_t recordLength) {
     return whole;
 }
 
-bool ReadITM(const Path& CompPath, CurrentDocument& doc, ProgressBar progress) {
+bool ReadITM(const Path& CompPath, CurrentDocument& doc, const Progress& progress) {
     RecordFile file(ResolvePath(CompPath.plus("\\ITM.fix")), kItmRecordLength);
     int64_t last = LastScanRecord(file.length(), kItmRecordLength);
-    ProgressReset resetter(progress);
+    ProgressEnds ends(progress);
     // One lookup per item record. When several records carry the same key,
     // each writes the same entry again, so the last of them in the file stays.
     ItemIndex index(doc);
@@ -98,8 +98,8 @@ bool ReadITM(const Path& CompPath, CurrentDocument& doc, ProgressBar progress) {
         if (record == nullptr)
             break; // the file has become shorter; what was read still holds
         ApplyItem(record, index, doc);
-        if (n % kProgressEvery == 0)
-            progress.show(n, last);
+        if (n % kProgressEvery == 0 && progress)
+            progress(n, last);
     }
     return true;
 }

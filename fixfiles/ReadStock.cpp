@@ -1,8 +1,8 @@
 #include "fixfiles/ReadStock.h"
 
 #include "fixfiles/DateSerial.h"
+#include "fixfiles/DocTypes.h"
 #include "fixfiles/FieldPrefilter.h"
-#include "fixfiles/ProgressBar.h"
 #include "fixfiles/ReadingOrder.h"
 #include "fixfiles/RecordFields.h"
 #include "fixfiles/RecordFile.h"
@@ -10,7 +10,6 @@
 #include "platform/Encoding.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
-#include "platform/Messages.h"
 
 #include <algorithm>
 #include <array>
@@ -35,21 +34,6 @@ double Checked(double value) {
     return value;
 }
 
-enum class SearchBy { None, AccountKey, Reference1, CustomerName, ItemKey, Details };
-
-SearchBy ParseSearchBy(const std::string& name) {
-    static const std::pair<const char*, SearchBy> names[] = {
-        {"AccountKey", SearchBy::AccountKey},
-        {"Reference1", SearchBy::Reference1},
-        {"CustomerName", SearchBy::CustomerName},
-        {"ItemKey", SearchBy::ItemKey},
-        {"Details", SearchBy::Details}};
-    for (const auto& [text, by] : names)
-        if (EqualsNoCase(name, text))
-            return by;
-    return SearchBy::None;
-}
-
 // The characters a prefilter may insist on. Reading order mirrors brackets,
 // so a bracket of the text may come from its twin in the field: brackets are
 // left to the comparison itself.
@@ -67,11 +51,29 @@ struct Walk {
     int step = 1;
 };
 
-StockRead Ended(StockRead::Outcome outcome, int32_t stoppedAt = 0) {
-    StockRead read;
-    read.outcome = outcome;
-    read.stoppedAt = stoppedAt;
-    return read;
+ScanResult Ended(ScanResult::Outcome outcome, int32_t stoppedAt = 0) {
+    ScanResult result;
+    result.outcome = outcome;
+    result.stoppedAt = stoppedAt;
+    return result;
+}
+
+// A scan that failed with the error, standing on the record given.
+ScanResult Failure(const std::exception& failure, int32_t position) {
+    ScanResult failed = Ended(ScanResult::Outcome::Failed);
+    failed.error = ErrorText(failure);
+    failed.position = position;
+    return failed;
+}
+
+// The value of a name in a table, without regard to case.
+template <typename Value, size_t N>
+std::optional<Value> Named(const std::pair<const char*, Value> (&names)[N],
+                           const std::string& name) {
+    for (const auto& [text, value] : names)
+        if (EqualsNoCase(name, text))
+            return value;
+    return std::nullopt;
 }
 
 // One read: the walk over the document file and the loading of the document
@@ -82,17 +84,16 @@ StockRead Ended(StockRead::Outcome outcome, int32_t stoppedAt = 0) {
 // says it may match.
 class StockScan {
 public:
-    StockScan(DocumentView& view, const StockContext& context, const std::string& pSearchBy,
-              const Variant& pSearchValue)
-        : view_(view), ctx_(context), searchBy_(ParseSearchBy(pSearchBy)),
-          searchValue_(pSearchValue), progress_{view.ProgressFrame, view.ProgressFill} {
-        for (const DocTypeRow& row : ctx_.docTypes)
+    StockScan(const Query& query, const CompanyRecord& company)
+        : query_(query), company_(company), position_(query.start) {
+        for (const DocTypeRow& row : FixedDocTypes())
             if (!row.hebrewTitle.empty())
                 headerTypes_.set(static_cast<uint8_t>(row.code));
     }
 
-    StockRead run(const Path& pCompPath, int16_t pWizFile, const std::string& pStartFrom,
-                  const std::string& pFromDate);
+    ScanResult run(RecordFile& file, const Path& path, const Progress& progress);
+    // The record the scan stands on.
+    int32_t position() const { return position_; }
 
     struct Candidate {
         bool accepted = false;
@@ -109,16 +110,16 @@ public:
     }
     // Texts decoded only in reading order (and the item key in every form).
     void readingOnly() { readingOnly_ = true; }
-    // Tries the header at record `at`, as the view's record position; the
-    // document accepted is then taken with takeFound.
+    // Tries the header at record `at`; the document accepted is then taken
+    // with takeFound.
     Candidate tryAt(RecordFile& file, const unsigned char* headerRec, int64_t at) {
-        view_.PubACTLocation = static_cast<int32_t>(at);
+        position_ = static_cast<int32_t>(at);
         return tryDocument(file, headerRec, at);
     }
     std::optional<Document> takeFound() { return std::exchange(found_, std::nullopt); }
 
 private:
-    Walk planWalk(const std::string& direction, int64_t records);
+    Walk planWalk(int64_t records);
     Candidate tryDocument(RecordFile& file, const unsigned char* headerRec, int64_t at);
     struct LineSpan {
         int records = 0; // the line records that are the document's own
@@ -133,16 +134,14 @@ private:
     void accept(const Record& header, const Record& cont, const Date& date);
     const std::string& searchText();
     const FieldPrefilter& filterFor(std::optional<FieldPrefilter>& filter, const std::string& text);
-    bool reading() const { return view_.ReadingOrder() != 0; }
+    bool reading() const { return query_.reading; }
 
-    DocumentView& view_;
-    const StockContext& ctx_;
-    SearchBy searchBy_;
-    const Variant& searchValue_;
+    const Query& query_;
+    const CompanyRecord& company_;
+    int32_t position_;
     std::optional<std::string> searchText_;
     std::optional<FieldPrefilter> headerFilter_;
     std::optional<FieldPrefilter> lineFilter_;
-    ProgressBar progress_;
     std::optional<Date> fromDate_;
     std::optional<Date> toDate_;
     uint8_t code_ = 0;
@@ -155,17 +154,17 @@ private:
     std::optional<Document> found_;
     bool dateValid_ = true;
     Document::Ending ending_ = Document::Ending::Whole;
-    std::bitset<256> headerTypes_;    // the type codes a header record may carry
-    std::optional<Document> company_; // only its company title and currency names
-    // A walk's current document is its own and nobody sees it, so it is not
-    // filled; the documents it gives are whole.
+    std::bitset<256> headerTypes_;         // the type codes a header record may carry
+    std::optional<Document> companyTexts_; // only its company title and currency names
+    // A walk's documents are whole: all their lines, past the 40 the control
+    // holds.
     bool walking_ = false;
     bool readingOnly_ = false;
 };
 
 const std::string& StockScan::searchText() {
     if (!searchText_)
-        searchText_ = searchValue_.toText();
+        searchText_ = query_.value.toText();
     return *searchText_;
 }
 
@@ -275,37 +274,23 @@ Document::Line LineOf(const unsigned char* rec, const CompanyRecord& company, bo
     return line;
 }
 
-StockRead StockScan::run(const Path& pCompPath, int16_t pWizFile, const std::string& pStartFrom,
-                         const std::string& pFromDate) {
-    if (pWizFile < 0 || pWizFile >= kDocTypeRows)
-        throw Error("Document type row " + std::to_string(pWizFile) + " is outside the table");
-    const DocTypeRow& row = ctx_.docTypes[static_cast<size_t>(pWizFile)];
-    // A row without a file would name only the company directory; it is
-    // treated as a missing file, never opened.
-    bool hasFile = row.fileNumber >= 1 && row.fileNumber <= 4;
-    Path path =
-        hasFile ? pCompPath.plus(ctx_.docFiles[static_cast<size_t>(row.fileNumber)]) : Path();
-    if (!hasFile || !FileExists(path))
-        return Ended(StockRead::Outcome::FileMissing);
-    code_ = static_cast<uint8_t>(row.code);
-    ctx_.doc.clearLines();
-    if (pFromDate.size() >= 6)
-        fromDate_ = TextToDate(pFromDate);
-
-    file_ = ResolvePath(path);
-    RecordFile file(file_, kDocRecordLength);
+ScanResult StockScan::run(RecordFile& file, const Path& path, const Progress& progress) {
+    code_ = query_.type;
+    fromDate_ = query_.from;
+    file_ = path;
     double exact = static_cast<double>(file.length()) / kDocRecordLength;
     auto records = static_cast<int64_t>(std::nearbyint(exact));
     if (records > std::numeric_limits<int32_t>::max() - 1024)
         throw Error("The document file " + file.path() + " is too large");
-    Walk walk = planWalk(pStartFrom, records);
+    Walk walk = planWalk(records);
 
-    progress_.reset();
+    if (progress)
+        progress(0, 0);
     int64_t p = walk.first;
     bool found = false;
     while (walk.step > 0 ? p <= walk.last : p >= walk.last) {
         const unsigned char* rec = file.record(p);
-        view_.PubACTLocation = static_cast<int32_t>(p);
+        position_ = static_cast<int32_t>(p);
         if (rec != nullptr && rec[0] == 1 && rec[1] == code_) {
             Candidate doc = tryDocument(file, rec, p);
             if (doc.accepted) {
@@ -318,38 +303,38 @@ StockRead StockScan::run(const Path& pCompPath, int16_t pWizFile, const std::str
             if (walk.step > 0)
                 p = doc.end;
         }
-        if (p % 5 == 0)
-            progress_.show(std::min(p, records), records);
+        if (p % 5 == 0 && progress)
+            progress(std::min(p, records), records);
         p += walk.step;
     }
-    ctx_.doc.lineCount = static_cast<int16_t>(found ? accepted_ : 0);
-    StockRead read = Ended(found ? StockRead::Outcome::Found : StockRead::Outcome::NotFound,
-                           static_cast<int32_t>(p));
-    read.document = std::move(found_);
-    return read;
+    ScanResult result = Ended(found ? ScanResult::Outcome::Found : ScanResult::Outcome::NotFound,
+                              static_cast<int32_t>(p));
+    result.document = std::move(found_);
+    result.position = position_;
+    return result;
 }
 
-Walk StockScan::planWalk(const std::string& direction, int64_t records) {
-    int64_t position = view_.PubACTLocation;
-    if (EqualsNoCase(direction, "First")) {
-        view_.PubACTLocation = 2;
+Walk StockScan::planWalk(int64_t records) {
+    int64_t position = position_;
+    switch (query_.direction) {
+    case Direction::First:
+        position_ = 2;
         return {2, records, 1};
-    }
-    if (EqualsNoCase(direction, "Next")) {
+    case Direction::Next: {
         // An empty file has no last record to stop at; the walk finds nothing.
         int64_t next = records == 0 && position >= 0 ? 1 : std::min(position + 1, records);
-        view_.PubACTLocation = static_cast<int32_t>(next);
+        position_ = static_cast<int32_t>(next);
         return {next, records, 1};
     }
     // Records past the end of the file hold nothing, so a backward walk from
     // far beyond it starts at the last record (and takes no time getting there).
-    if (EqualsNoCase(direction, "Previous"))
+    case Direction::Previous:
         return {std::min(position - 1, records), 2, -1};
-    if (EqualsNoCase(direction, "Last")) {
-        view_.PubACTLocation = static_cast<int32_t>(records);
+    case Direction::Last:
+        position_ = static_cast<int32_t>(records);
         return {records, 2, -1};
     }
-    throw Error("Unknown direction \"" + ToUtf8(direction).str() + "\"");
+    throw Error("Unknown direction");
 }
 
 StockScan::Candidate StockScan::tryDocument(RecordFile& file, const unsigned char* headerRec,
@@ -440,41 +425,40 @@ StockScan::LineSpan StockScan::lineSpan(RecordFile& file, int64_t cont, int line
 
 bool StockScan::passesHeader(const unsigned char* h, bool& matched) {
     matched = true;
-    switch (searchBy_) {
-    case SearchBy::None:
+    switch (query_.field) {
+    case SearchField::None:
         return true;
-    case SearchBy::AccountKey:
+    case SearchField::AccountKey:
         return EqualsNoCase(AccountKeyOf(h, reading()), searchText());
-    case SearchBy::Reference1: {
+    case SearchField::Reference: {
         std::string_view stored = Field(h, 100, 5);
         return EqualsNoCase(reading() ? ReadingOrderText(stored) : std::string(Trim(stored)),
                             searchText());
     }
-    case SearchBy::CustomerName: {
+    case SearchField::CustomerName: {
         std::string_view stored = Field(h, 10, 30);
         return filterFor(headerFilter_, searchText()).mayContain(stored) &&
                ContainsNoCase(SearchedText(stored, reading()), searchText());
     }
-    case SearchBy::ItemKey:
-    case SearchBy::Details:
+    case SearchField::ItemKey:
+    case SearchField::Details:
         matched = false;
-        return view_.txtAccountKey.Text().empty() ||
-               EqualsNoCase(view_.txtAccountKey.Text(), AccountKeyOf(h, reading()));
+        return query_.account.empty() || EqualsNoCase(query_.account, AccountKeyOf(h, reading()));
     }
     return true;
 }
 
 // Whether the line makes a document of an item-key or details search match.
 bool StockScan::lineMatches(const unsigned char* rec) {
-    if (searchBy_ == SearchBy::ItemKey) {
+    if (query_.field == SearchField::ItemKey) {
         std::string_view stored = Field(rec, 1, 12);
-        const std::string& wanted = view_.txtItemKey.Text();
+        const std::string& wanted = searchText();
         return filterFor(lineFilter_, wanted).mayEqual(stored) &&
                EqualsNoCase(SearchedText(stored, reading()), wanted);
     }
-    if (searchBy_ == SearchBy::Details) {
+    if (query_.field == SearchField::Details) {
         std::string_view stored = Trim(Field(rec, 64, 8));
-        const std::string& wanted = view_.txtDetails.Text();
+        const std::string& wanted = searchText();
         return filterFor(lineFilter_, wanted).mayContain(stored) &&
                ContainsNoCase(SearchedText(stored, reading()), wanted);
     }
@@ -496,12 +480,10 @@ void StockScan::processLine(const unsigned char* rec, uint8_t docType) {
     // The control holds 40 lines; a walk takes the document whole.
     if (++accepted_ > kMaxDocLines && !walking_)
         throw Error(TooManyLinesText());
-    Document::Line line = LineOf(rec, ctx_.company, readingOnly_, walking_ ? 255 : kMaxDocLines);
+    Document::Line line = LineOf(rec, company_, readingOnly_, walking_ ? 255 : kMaxDocLines);
     if (!line.textOnly && !line.itemKey.logical.empty())
         foreignSum_ =
             Checked(foreignSum_ + line.price * line.quantity * (100 - line.discount) / 100);
-    if (!walking_)
-        StoreLine(ctx_.doc, static_cast<size_t>(accepted_), line);
     lines_.push_back(std::move(line));
 }
 
@@ -511,7 +493,7 @@ void StockScan::accept(const Record& header, const Record& cont, const Date& dat
     Document doc;
     doc.type = h[1];
     doc.file = file_;
-    doc.record = view_.PubACTLocation;
+    doc.record = position_;
     auto text = readingOnly_ ? ReadingOf : TextOf;
     doc.accountKey = text(Field(h, 2, 8));
     doc.reference =
@@ -544,94 +526,102 @@ void StockScan::accept(const Record& header, const Record& cont, const Date& dat
     totals.foreign = std::fabs(doc.discountPercent) >= 0.01 ? foreignSum_ * factor_ : foreignSum_;
     doc.lines = std::move(lines_);
     // The company's texts are the same for every document of a walk.
-    if (!company_)
-        TakeCompany(company_.emplace(), ctx_.company);
-    doc.companyTitle = company_->companyTitle;
-    doc.currencyNames = company_->currencyNames;
+    if (!companyTexts_)
+        TakeCompany(companyTexts_.emplace(), company_);
+    doc.companyTitle = companyTexts_->companyTitle;
+    doc.currencyNames = companyTexts_->currencyNames;
 
-    if (!walking_)
-        StoreHeader(ctx_.doc.header, doc);
-    view_.PubPrevLocation = view_.PubACTLocation;
     found_ = std::move(doc);
 }
 
 } // namespace
 
-StockRead WalkStock(DocumentView& view, const StockContext& context, const Path& pCompPath,
-                    int16_t pWizFile, const std::string& pSearchBy, const Variant& pSearchValue,
-                    const std::string& pStartFrom, const std::string& pFromDate) {
+SearchField SearchFieldNamed(const std::string& name) {
+    static const std::pair<const char*, SearchField> names[] = {
+        {"AccountKey", SearchField::AccountKey},
+        {"Reference1", SearchField::Reference},
+        {"CustomerName", SearchField::CustomerName},
+        {"ItemKey", SearchField::ItemKey},
+        {"Details", SearchField::Details}};
+    return Named(names, name).value_or(SearchField::None);
+}
+
+Direction DirectionNamed(const std::string& name) {
+    static const std::pair<const char*, Direction> names[] = {{"First", Direction::First},
+                                                              {"Next", Direction::Next},
+                                                              {"Previous", Direction::Previous},
+                                                              {"Last", Direction::Last}};
+    if (std::optional<Direction> direction = Named(names, name))
+        return *direction;
+    throw Error("Unknown direction \"" + ToUtf8(name).str() + "\"");
+}
+
+ScanResult Scan(RecordFile& file, const Path& path, const Query& query,
+                const CompanyRecord& company, const Progress& progress) {
+    StockScan scan(query, company);
     try {
-        StockScan scan(view, context, pSearchBy, pSearchValue);
-        return scan.run(pCompPath, pWizFile, pStartFrom, pFromDate);
+        return scan.run(file, path, progress);
     } catch (const std::exception& e) {
-        StockRead failed = Ended(StockRead::Outcome::Failed);
-        failed.error = ErrorText(e);
-        return failed;
+        return Failure(e, scan.position());
     }
 }
 
-int32_t ReadStock(DocumentView& view, const StockContext& context, const Path& pCompPath,
-                  int16_t pWizFile, const std::string& pSearchBy, const Variant& pSearchValue,
-                  const std::string& pStartFrom, const std::string& pFromDate) {
-    StockRead read = WalkStock(view, context, pCompPath, pWizFile, pSearchBy, pSearchValue,
-                               pStartFrom, pFromDate);
-    switch (read.outcome) {
-    case StockRead::Outcome::Found:
-        view.showDocument(std::move(*read.document));
-        break;
-    case StockRead::Outcome::NotFound:
-        view.showNothing();
-        break;
-    case StockRead::Outcome::FileMissing:
-        context.messages.show(MsgIcon::Critical, MsgButtons::Ok, Utf8("שגיאה"),
-                              Utf8("קבצי מסמכים לא נמצאו"));
-        return 0;
-    case StockRead::Outcome::Failed:
-        view.ProgressFill.setWidth(0);
-        context.messages.show(MsgIcon::Critical, MsgButtons::Ok, Utf8("שגיאה"), read.error);
-        return 0;
+ScanResult ScanCompany(const Path& pCompPath, int16_t pWizFile, Query query,
+                       const CompanyRecord& company, const Progress& progress) {
+    try {
+        if (pWizFile < 0 || pWizFile >= kDocTypeRows)
+            throw Error("Document type row " + std::to_string(pWizFile) + " is outside the table");
+        const DocTypeRow& row = FixedDocTypes()[static_cast<size_t>(pWizFile)];
+        // A row without a file would name only the company directory; it is
+        // treated as a missing file, never opened.
+        bool hasFile = row.fileNumber >= 1 && row.fileNumber <= 4;
+        Path path =
+            hasFile ? pCompPath.plus(FixedDocFiles()[static_cast<size_t>(row.fileNumber)]) : Path();
+        if (!hasFile || !FileExists(path)) {
+            ScanResult missing = Ended(ScanResult::Outcome::FileMissing);
+            missing.position = query.start;
+            return missing;
+        }
+        query.type = static_cast<uint8_t>(row.code);
+        path = ResolvePath(path);
+        RecordFile file(path, kDocRecordLength);
+        return Scan(file, path, query, company, progress);
+    } catch (const std::exception& e) {
+        return Failure(e, query.start);
     }
-    view.ProgressFill.setWidth(0);
-    return read.stoppedAt;
 }
 
-// What a walk holds: a view and a current document of its own, which nobody
-// sees, the file and the scan that decodes the documents. The scan knows the
-// document types, so that it knows a header record of any type.
-struct DocumentWalk::Scan {
-    Scan(const Path& path, const CompanyRecord& company)
-        : context{FixedDocTypes(), FixedDocFiles(), company, current, messages},
-          file(path, kDocRecordLength), scan(view, context, std::string(), none) {}
+// What a walk holds: the file and the scan that decodes its documents, under
+// a query that searches nothing.
+struct DocumentWalk::Walker {
+    Walker(const Path& path, const CompanyRecord& company)
+        : file(path, kDocRecordLength), scan(query, company) {}
 
-    CurrentDocument current;
-    RecordedMessages messages;
-    StockContext context;
-    DocumentView view;
     RecordFile file;
-    Variant none = Variant(std::string());
+    Query query;
     StockScan scan;
 };
 
 DocumentWalk::DocumentWalk(const Path& path, Types types, const CompanyRecord& company,
                            std::optional<Date> from, std::optional<Date> to, int64_t start)
-    : scan_(std::make_unique<Scan>(path, company)), types_(types),
+    : walker_(std::make_unique<Walker>(path, company)), types_(types),
       position_(std::max<int64_t>(start, 1)) {
-    scan_->scan.prepareWalk(path, from, to);
-    double exact = static_cast<double>(scan_->file.length()) / kDocRecordLength;
+    walker_->scan.prepareWalk(path, from, to);
+    double exact = static_cast<double>(walker_->file.length()) / kDocRecordLength;
     records_ = static_cast<int64_t>(std::nearbyint(exact));
 }
 
 DocumentWalk::~DocumentWalk() = default;
 
 void DocumentWalk::setReadingOnly() {
-    scan_->scan.readingOnly();
+    walker_->scan.readingOnly();
 }
 
 DocumentWalk::Step DocumentWalk::next() {
     Step step;
     while (position_ <= records_) {
         int64_t at = position_++;
-        const unsigned char* rec = scan_->file.record(at);
+        const unsigned char* rec = walker_->file.record(at);
         if (rec == nullptr || rec[0] != 1 || !types_.test(rec[1]))
             continue;
         step.record = static_cast<int32_t>(at);
@@ -642,12 +632,12 @@ DocumentWalk::Step DocumentWalk::next() {
         // the line count of a damaged document cannot be trusted, and line
         // records are never taken for headers (their kind byte is not 1).
         try {
-            StockScan::Candidate document = scan_->scan.tryAt(scan_->file, rec, at);
+            StockScan::Candidate document = walker_->scan.tryAt(walker_->file, rec, at);
             if (!document.accepted)
                 continue;
             position_ = document.end + 1;
             step.kind = Step::Kind::Document;
-            step.document = scan_->scan.takeFound();
+            step.document = walker_->scan.takeFound();
         } catch (const std::exception& e) {
             step.kind = Step::Kind::Damaged;
             step.error = e.what();

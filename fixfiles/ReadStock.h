@@ -1,11 +1,11 @@
 #pragma once
 
 #include "fixfiles/CompanyFile.h"
-#include "fixfiles/CurrentDocument.h"
-#include "fixfiles/DocTypes.h"
+#include "fixfiles/DateSerial.h"
 #include "fixfiles/Document.h"
-#include "fixfiles/DocumentView.h"
-#include "platform/Messages.h"
+#include "fixfiles/Progress.h"
+#include "fixfiles/RecordFile.h"
+#include "platform/Encoding.h"
 #include "platform/Path.h"
 #include "platform/Variant.h"
 
@@ -19,43 +19,65 @@ namespace dovrel {
 
 constexpr size_t kDocRecordLength = 170;
 
-// The shared data the document reader works with.
-struct StockContext {
-    const DocTypeTable& docTypes;
-    const DocFileTable& docFiles;
-    const CompanyRecord& company;
-    CurrentDocument& doc;
-    Messages& messages;
+// The field a search compares: a header field (account key, reference,
+// customer name) or a field of the lines (item key, details).
+enum class SearchField { None, AccountKey, Reference, CustomerName, ItemKey, Details };
+// Where a scan goes: from the file's first record or last, or on from the
+// record it starts at.
+enum class Direction { First, Next, Previous, Last };
+
+// The names the control's interface gives them ("AccountKey", "Reference1",
+// "CustomerName", "ItemKey", "Details"; "First", "Next", "Previous",
+// "Last"), without regard to case. Any other field name is no search; any
+// other direction is an Error ("Unknown direction \"...\"").
+SearchField SearchFieldNamed(const std::string& name);
+Direction DirectionNamed(const std::string& name);
+
+// What a scan looks for and where it starts. Texts are code page 1255.
+struct Query {
+    uint8_t type = 0; // the document type
+    SearchField field = SearchField::None;
+    // The value searched, taken as text the first time a document is tested
+    // against it, so that a value that has no text fails only then.
+    Variant value = Variant(std::string());
+    // A line search takes only documents of this account key, when not empty.
+    std::string account;
+    std::optional<Date> from; // only documents dated on or after it
+    Direction direction = Direction::First;
+    int32_t start = 2; // the record a Next or Previous scan moves on from
+    // Texts compared as people read them instead of as the control converts
+    // them (the control's ReadingOrder).
+    bool reading = false;
 };
 
-// What one walk over a document file came to.
-struct StockRead {
+// What a scan came to.
+struct ScanResult {
     enum class Outcome { Found, NotFound, FileMissing, Failed };
     Outcome outcome = Outcome::NotFound;
-    // The record number where the scan stopped (for a document found, its
-    // last line record); 0 when the file is missing or the read failed.
-    int32_t stoppedAt = 0;
     std::optional<Document> document; // when found
     Utf8 error;                       // when failed: the description
+    // The record number where the scan stopped (for a document found, its
+    // last line record); 0 when the file is missing or the scan failed.
+    int32_t stoppedAt = 0;
+    // The record the scan stands on at its end: the header of the document
+    // found, else the last record it tested (where it failed, when it did).
+    int32_t position = 0;
 };
 
-// Finds the next document of the type in row pWizFile of the document-type
-// table, walking the type's document file from the view's record position in
-// the direction pStartFrom ("First", "Next", "Previous", "Last"), under the
-// search (pSearchBy, pSearchValue) and the from-date text. The walk moves the
-// view's record position and progress bar, reads its search boxes and fills
-// the current document; it shows nothing and reports nothing.
-StockRead WalkStock(DocumentView& view, const StockContext& context, const Path& pCompPath,
-                    int16_t pWizFile, const std::string& pSearchBy, const Variant& pSearchValue,
-                    const std::string& pStartFrom, const std::string& pFromDate);
+// Finds the first document of the query's type in the document file at path,
+// walking it from the query's start in its direction, under its search and
+// from-date. The document found carries the path.
+// The document found may have at most 40 lines, numbered 1 to 40, as the
+// control shows them. Every error of the walk is the Failed result.
+ScanResult Scan(RecordFile& file, const Path& path, const Query& query,
+                const CompanyRecord& company, const Progress& progress = {});
 
-// The walk, then what the control makes of it: the document found is shown
-// in the view's boxes and grid, nothing found empties them, a missing file or
-// a failure is reported in a message box. Returns the record number where
-// the scan stopped, or 0 when the file is missing or an error was reported.
-int32_t ReadStock(DocumentView& view, const StockContext& context, const Path& pCompPath,
-                  int16_t pWizFile, const std::string& pSearchBy, const Variant& pSearchValue,
-                  const std::string& pStartFrom, const std::string& pFromDate);
+// The scan of the document file of row pWizFile of the document-type table
+// in the company directory, the file being opened here. The row's type is
+// the query's. A row without a file, or a file that is not there, is
+// FileMissing; a row outside the table is Failed.
+ScanResult ScanCompany(const Path& pCompPath, int16_t pWizFile, Query query,
+                       const CompanyRecord& company, const Progress& progress = {});
 
 // Every document of a set of types in one document file, in the order of the
 // file, each decoded as the reader accepts it and taken whole (all its lines,
@@ -104,8 +126,8 @@ public:
     int64_t records() const { return records_; }
 
 private:
-    struct Scan;
-    std::unique_ptr<Scan> scan_;
+    struct Walker;
+    std::unique_ptr<Walker> walker_;
     Types types_;
     int64_t position_ = 2;
     int64_t records_ = 0;

@@ -7,6 +7,7 @@
 
 #include "FuzzSupport.h"
 
+#include "control/ProgressBar.h"
 #include "fixfiles/AccountsFile.h"
 #include "fixfiles/CompanyFile.h"
 #include "fixfiles/CurrentDocument.h"
@@ -25,7 +26,7 @@ constexpr size_t kKeys = 4;
 
 void Items(const std::string& dir, CurrentDocument& doc, ProgressBar progress) {
     try {
-        ReadITM(Path(dir), doc, progress);
+        ReadITM(Path(dir), doc, progress.steps());
     } catch (const Error&) {
     }
     Require(progress.fill.Width() == 0, "the progress bar is empty after the items scan");
@@ -36,7 +37,7 @@ void Items(const std::string& dir, CurrentDocument& doc, ProgressBar progress) {
 void Accounts(const std::string& dir, const std::string& key, ProgressBar progress) {
     AccountsTable table;
     try {
-        ReadACT(Path(dir), table, progress);
+        ReadACT(Path(dir), table, progress.steps());
         Require(table.AccountsLoaded, "a finished scan marks the accounts loaded");
     } catch (const Error&) {
     }

@@ -5,6 +5,7 @@
 #include "RunCli.h"
 #include "TestCompany.h"
 #include "app/cli/ExportCommand.h"
+#include "control/ProgressBar.h"
 #include "fixfiles/AccountsFile.h"
 #include "platform/Controls.h"
 
@@ -206,8 +207,8 @@ TEST_F(CommandRulesTest, WhatIsReadIsARegularFileOfBoundedSize) {
     Path comp(co.string());
     rusage before{}, after{};
     getrusage(RUSAGE_SELF, &before);
-    EXPECT_TRUE(FindAccountInFile(comp, "9999", {frame, fill}).Key.empty());
-    EXPECT_EQ(FindAccountInFile(comp, "1001", {frame, fill}).Key, "1001");
+    EXPECT_TRUE(FindAccountInFile(comp, "9999", ProgressBar{frame, fill}.steps()).Key.empty());
+    EXPECT_EQ(FindAccountInFile(comp, "1001", ProgressBar{frame, fill}.steps()).Key, "1001");
     getrusage(RUSAGE_SELF, &after);
     EXPECT_LT((after.ru_maxrss - before.ru_maxrss) * 1024L, 250'000'000L);
 }

@@ -9,6 +9,7 @@
 
 #include "TestCompany.h"
 #include "fixfiles/TextDecoding.h"
+#include "platform/Controls.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
 
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -37,7 +39,12 @@ class ItemsFileTest : public testing::Test {
 protected:
     Shape frame{"ProgressFrame", 0, 0, 3015, 495};
     Shape fill{"ProgressFill", 0, 0, 0, 495};
-    ProgressBar progress{frame, fill};
+    // The scan's progress drawn as the control's bar draws it: the fill
+    // grows in the frame, to the nearest twip; (0, 0) empties it.
+    Progress progress = [this](int64_t done, int64_t total) {
+        double width = total <= 0 ? 0.0 : frame.Width() * static_cast<double>(done) / total;
+        fill.setWidth(static_cast<int32_t>(std::nearbyint(width)));
+    };
 };
 
 // Item keys as the document reader leaves them: 12 characters.

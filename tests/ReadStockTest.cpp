@@ -6,7 +6,9 @@
 #include "fixfiles/DocTypes.h"
 #include "fixfiles/FieldPrefilter.h"
 #include "fixfiles/TextDecoding.h"
+#include "platform/Error.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -138,29 +140,28 @@ TEST_F(ReadStockTest, LoadsTheDocumentIntoBoxesGridAndCurrentDocument) {
     EXPECT_EQ(doc.totals.foreign, d.header.foreignTotal);
 }
 
-// The walk alone changes neither the boxes nor the grid and reports nothing;
+// The scan alone changes neither the boxes nor the grid and reports nothing;
 // it says what it found, or why there is nothing.
-TEST_F(ReadStockTest, TheWalkYieldsTheDocumentOrWhyThereIsNone) {
+TEST_F(ReadStockTest, TheScanYieldsTheDocumentOrWhyThereIsNone) {
     write({{"documents", {Doc(20, "1", "א", {Line("A", "a")})}}});
-    auto walk = [&](const std::string& direction, int16_t row = kDeliveryRow) {
-        StockContext context{state.DocTypes, state.DocFiles, state.Company, state.Doc, messages};
-        return WalkStock(*card, context, Path(company->path().string()), row, "",
-                         Variant(std::string()), direction, "");
+    auto scan = [&](const std::string& direction, int16_t row = kDeliveryRow) {
+        Query query;
+        query.direction = DirectionNamed(direction);
+        return ScanCompany(Path(company->path().string()), row, query, state.Company);
     };
     card->txtReference1.setText("before");
-    StockRead found = walk("First");
-    ASSERT_EQ(found.outcome, StockRead::Outcome::Found);
+    ScanResult found = scan("First");
+    ASSERT_EQ(found.outcome, ScanResult::Outcome::Found);
     EXPECT_EQ(std::tuple(found.stoppedAt, U(found.document->reference.logical),
                          box(card->txtReference1), card->DocLines.Rows(), card->document()),
               std::tuple(4, "1", "before", 2, std::nullopt));
 
-    StockRead none = walk("Next");
+    ScanResult none = scan("Next");
     EXPECT_EQ(std::tuple(none.outcome, none.stoppedAt, none.document.has_value()),
-              std::tuple(StockRead::Outcome::NotFound, 5, false));
-    EXPECT_EQ(walk("First", 30).outcome, StockRead::Outcome::FileMissing); // a row without a file
-    StockRead failed = walk("Sideways");
-    EXPECT_EQ(std::tuple(failed.outcome, failed.error.str()),
-              std::tuple(StockRead::Outcome::Failed, "Unknown direction \"Sideways\""));
+              std::tuple(ScanResult::Outcome::NotFound, 5, false));
+    EXPECT_EQ(scan("First", 30).outcome, ScanResult::Outcome::FileMissing); // a row without a file
+    EXPECT_THAT([&] { scan("Sideways"); },
+                testing::ThrowsMessage<Error>(testing::StrEq("Unknown direction \"Sideways\"")));
     EXPECT_EQ(messages.shown().size(), 0u);
 
     // Through the control: a read that finds nothing leaves it no document.
@@ -168,6 +169,70 @@ TEST_F(ReadStockTest, TheWalkYieldsTheDocumentOrWhyThereIsNone) {
     ASSERT_TRUE(card->document());
     read("Next");
     EXPECT_FALSE(card->document());
+}
+
+// The query alone decides the scan: its direction and start give the record
+// positions, a line search is held to the query's account, and a failure
+// tells the record where it stopped.
+TEST(ScanTest, TheQueryDecidesWhatIsFoundAndWhereTheScanStands) {
+    json a = Doc(20, "1", "א", {Line("K1", "one")});
+    json b = Doc(20, "2", "ב", {Line("K1", "one")});
+    b["account"] = "2002";
+    json c = Doc(20, "3", "ג", {{{"key", "N"}, {"price", {{"hex", "000000000000F87F"}}}}});
+    test::TestCompany company(json{{"documents", {a, b, c}}}.dump());
+    Path path(company.file("ISHP.FIX").string());
+    RecordFile file(path, kDocRecordLength);
+    CompanyRecord none;
+    // Records: 1 filler, 2-4 document 1, 5-7 document 2, 8-10 document 3.
+    Query query;
+    query.type = 20;
+    query.field = SearchFieldNamed("itemkey");
+    query.value = Variant(std::string("k1"));
+    query.account = "2002";
+    ScanResult found = Scan(file, path, query, none);
+    ASSERT_EQ(found.outcome, ScanResult::Outcome::Found);
+    EXPECT_EQ(std::tuple(U(found.document->reference.logical), found.document->record,
+                         found.position, found.stoppedAt, found.document->file),
+              std::tuple("2", 5, 5, 7, path));
+    query.account.clear();
+    EXPECT_EQ(U(Scan(file, path, query, none).document->reference.logical), "1");
+
+    // Previous from record 5 finds the document before it; Next from 7 none
+    // that has the key, and stands on the last header it tested.
+    query.direction = Direction::Previous;
+    query.start = 5;
+    EXPECT_EQ(Scan(file, path, query, none).position, 2);
+    query.direction = Direction::Next;
+    query.start = 7;
+    ScanResult after = Scan(file, path, query, none);
+    EXPECT_EQ(std::tuple(after.outcome, after.position, after.stoppedAt),
+              std::tuple(ScanResult::Outcome::NotFound, 8, 11));
+
+    // A damaged amount fails where it lies; the progress starts empty and
+    // is told the file's records.
+    query.field = SearchField::Reference;
+    query.value = Variant(std::string("3"));
+    query.direction = Direction::First;
+    std::vector<std::pair<int64_t, int64_t>> steps;
+    ScanResult failed = Scan(file, path, query, none,
+                             [&](int64_t done, int64_t total) { steps.emplace_back(done, total); });
+    EXPECT_EQ(std::tuple(failed.outcome, failed.position, failed.stoppedAt, failed.error.empty()),
+              std::tuple(ScanResult::Outcome::Failed, 8, 0, false));
+    EXPECT_EQ(steps, (std::vector<std::pair<int64_t, int64_t>>{{0, 0}, {5, 10}}));
+}
+
+// A read that fails keeps the current document of the document still shown:
+// emptying its lines left the pages a header and a line count without lines.
+TEST_F(ReadStockTest, AFailedReadKeepsTheCurrentDocumentOfTheDocumentShown) {
+    std::vector<json> many;
+    for (int i = 0; i < 41; ++i)
+        many.push_back(Line("K" + std::to_string(i), "x"));
+    write({{"documents", {Doc(20, "1", "א", {Line("A1", "a")}), Doc(20, "2", "ב", many)}}});
+    read("First");
+    ASSERT_EQ(box(card->txtReference1), "1");
+    EXPECT_EQ(read("Next"), 0);
+    EXPECT_EQ(std::tuple(box(card->txtReference1), state.Doc.lineCount, state.Doc.lines[1].itemKey),
+              std::tuple("1", 1, "A1          "));
 }
 
 // The company's own currency names show from the first document on. Its

@@ -19,12 +19,9 @@ int AccountCommand::run(std::ostream& out) {
     std::string key = TrimCopy(FromUtf8(Utf8(options_.key)));
     if (key.empty())
         throw Error("Give the key of the account");
-    // The scan's progress bar, which nobody sees here.
-    Shape frame("ProgressFrame", 0, 0, 1000, 100);
-    Shape fill("ProgressFill", 0, 0, 0, 100);
     Path compDir(options_.compDir);
     CheckCompanyDir(compDir);
-    AccountEntry account = FindAccountInFile(compDir, key, {frame, fill}, TextOrder::Reading);
+    AccountEntry account = FindAccountInFile(compDir, key, {}, TextOrder::Reading);
     if (options_.json) {
         nlohmann::json answer = {{"key", ToUtf8(key).str()},
                                  {"found", !account.Key.empty()},

@@ -4,20 +4,21 @@
 #include "app/cli/ExitCode.h"
 #include "app/export/ExportWriter.h"
 #include "app/export/ItemCategories.h"
+#include "control/DocumentView.h"
+#include "fixfiles/CompanyFile.h"
 #include "fixfiles/DateSerial.h"
 #include "fixfiles/DocTypes.h"
 #include "fixfiles/Formats.h"
-#include "fixfiles/ReadStock.h"
 #include "fixfiles/TextDecoding.h"
 #include "platform/Encoding.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
-#include "platform/Messages.h"
 #include "platform/TerminalText.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -30,6 +31,14 @@ namespace {
 using Field = std::pair<std::string, std::string>; // caption, value; UTF-8
 
 const char* const kNoDocument = "לא נמצא מסמך";
+const char* const kFilesMissing = "קבצי מסמכים לא נמצאו";
+// The control's from-date when no other is saved.
+const char* const kFromDate = "01/01/1980";
+
+// What the control shows in a message box, as a line on err.
+void ReportError(const Utf8& text, std::ostream& err) {
+    err << "dovrel: " << TerminalText(Utf8("שגיאה")) << ": " << TerminalText(text) << '\n';
+}
 
 std::string Pad(const std::string& text, size_t width) {
     size_t shown = ShowCommand::DisplayWidth(text);
@@ -70,76 +79,84 @@ int ShowCommand::run(std::ostream& out, std::ostream& err) {
     if (options_.start < 1)
         throw Error("The start record must be 1 or more");
     Path compDir(options_.compDir);
-    compPath_ = PathText(compDir);
     CheckCompanyDir(compDir);
-    RecordedMessages messages;
-    Card card(messages, shared_);
+    findRow();
     if (options_.json)
-        return printWhole(card, compDir, out, err);
-    watchProgress(card);
-    read(card);
-    std::vector<RecordedMessages::Shown> shown = messages.take();
-    for (const auto& message : shown)
-        err << "dovrel: " << TerminalText(message.title) << ": " << TerminalText(message.text)
-            << '\n';
-    if (!shown.empty())
+        return printWhole(compDir, out, err);
+    ScanResult result = read(compDir);
+    switch (result.outcome) {
+    case ScanResult::Outcome::FileMissing:
+        ReportError(Utf8(kFilesMissing), err);
         return kExitFailed;
-    if (!card.document()) {
+    case ScanResult::Outcome::Failed:
+        ReportError(result.error, err);
+        return kExitFailed;
+    case ScanResult::Outcome::NotFound:
         err << "dovrel: " << kNoDocument << ": no document of type " << options_.type
             << " at or after record " << options_.start << '\n';
         return kExitNotFound;
+    case ScanResult::Outcome::Found:
+        break;
     }
-    printDocument(card, out);
+    printDocument(*result.document, out);
     return kExitDone;
 }
 
-// The control's own start-up. The start-up's settings are its defaults:
-// what the user saved is neither read nor changed.
-void ShowCommand::start(Card& card) {
-    card.UserControl_InitProperties(nullptr);
-    row_ = DocTypeIndex(shared_.DocTypes, options_.type);
-    if (shared_.DocTypes[static_cast<size_t>(row_)].code != options_.type)
+void ShowCommand::findRow() {
+    row_ = DocTypeIndex(FixedDocTypes(), options_.type);
+    if (FixedDocTypes()[static_cast<size_t>(row_)].code != options_.type)
         throw CommandError(kExitUsage,
                            "there is no document type " + std::to_string(options_.type));
 }
 
-// The start-up, then ShowDoc.
-void ShowCommand::read(Card& card) {
-    start(card);
-    int16_t type = options_.type;
-    int32_t start = options_.start;
-    card.ShowDoc(compPath_, type, start);
+// What the control's ShowDoc reads, with the settings of a control that has
+// none saved: the first document of the type after the record before the
+// start, no search, the default from-date, texts as the control converts them.
+ScanResult ShowCommand::read(const Path& compDir) {
+    LoadCompany(compDir, shared_.Company);
+    Query query;
+    query.direction = Direction::Next;
+    query.start = options_.start - 1;
+    query.from = TextToDate(kFromDate);
+    Progress progress;
+    if (progress_ != nullptr)
+        progress = [this](int64_t done, int64_t total) { showProgress(done, total); };
+    ScanResult result = ScanCompany(compDir, row_, std::move(query), shared_.Company, progress);
+    if (result.outcome != ScanResult::Outcome::FileMissing)
+        showProgress(0, 0);
+    return result;
 }
 
-void ShowCommand::watchProgress(Card& card) {
-    if (progress_ == nullptr)
+// The percentage of the control's progress bar, 3015 twips wide, that the
+// scan fills, shown when the filled width changes; the line is cleared when
+// the bar is emptied.
+void ShowCommand::showProgress(int64_t done, int64_t total) {
+    constexpr int32_t kFrame = 3015;
+    int32_t width = total <= 0 ? 0
+                               : static_cast<int32_t>(std::nearbyint(static_cast<double>(kFrame) *
+                                                                     static_cast<double>(done) /
+                                                                     static_cast<double>(total)));
+    if (progress_ == nullptr || width == progressWidth_)
         return;
-    progressShown_ = card.ProgressFill.changed.connect([this, &card] {
-        int32_t frame = std::max(card.ProgressFrame.Width(), 1);
-        int32_t percent = std::clamp(card.ProgressFill.Width() * 100 / frame, 0, 100);
-        if (card.ProgressFill.Width() == 0)
-            *progress_ << "\r     \r" << std::flush;
-        else
-            *progress_ << '\r' << percent << '%' << std::flush;
-    });
+    progressWidth_ = width;
+    if (width == 0)
+        *progress_ << "\r     \r" << std::flush;
+    else
+        *progress_ << '\r' << std::clamp(width * 100 / kFrame, 0, 100) << '%' << std::flush;
 }
 
 // --json: the document taken whole, every line of it, by the walk the export
 // takes. The document is the one ShowDoc finds: the first of the type from
 // the start record on, dated on or after the control's from-date as the
 // control compares dates.
-int ShowCommand::printWhole(Card& card, const Path& compDir, std::ostream& out, std::ostream& err) {
-    start(card);
-    const DocTypeRow& type = shared_.DocTypes[static_cast<size_t>(row_)];
-    Path file = compDir.plus(shared_.DocFiles[static_cast<size_t>(type.fileNumber)]);
+int ShowCommand::printWhole(const Path& compDir, std::ostream& out, std::ostream& err) {
+    const DocTypeRow& type = FixedDocTypes()[static_cast<size_t>(row_)];
+    Path file = compDir.plus(FixedDocFiles()[static_cast<size_t>(type.fileNumber)]);
     if (!FileExists(file)) {
-        err << "dovrel: " << TerminalText(Utf8("שגיאה")) << ": "
-            << TerminalText(Utf8("קבצי מסמכים לא נמצאו")) << '\n';
+        ReportError(Utf8(kFilesMissing), err);
         return kExitFailed;
     }
-    std::optional<Date> from;
-    if (card.txtFromDate.Text().size() >= 6)
-        from = TextToDate(card.txtFromDate.Text());
+    Date from = TextToDate(kFromDate);
     CompanyRecord company;
     ReadAdf(compDir, company);
     DocumentWalk::Types types;
@@ -154,7 +171,7 @@ int ShowCommand::printWhole(Card& card, const Path& compDir, std::ostream& out, 
                 << ": " << TerminalText(Utf8(step.error)) << '\n';
             return kExitFailed;
         }
-        if (from && step.document->date < *from)
+        if (step.document->date < from)
             continue;
         printJson(std::move(*step.document), compDir, out);
         return kExitDone;
@@ -179,11 +196,10 @@ void ShowCommand::printJson(Document document, const Path& compDir, std::ostream
     out << text << '\n';
 }
 
-void ShowCommand::printDocument(const Card& card, std::ostream& out) const {
-    const Document& document = *card.document();
+void ShowCommand::printDocument(const Document& document, std::ostream& out) const {
     printHeader(document, out);
     out << '\n';
-    Grid lines(card.DocLines.name());
+    Grid lines("DocLines");
     DocumentView::FillLines(lines, &document);
     printLines(lines, document, out);
     out << '\n';
@@ -194,7 +210,7 @@ void ShowCommand::printDocument(const Card& card, std::ostream& out) const {
 void ShowCommand::printHeader(const Document& document, std::ostream& out) const {
     if (!document.companyTitle.reading.empty())
         out << ToTerminal(document.companyTitle.reading) << "\n\n";
-    const DocTypeRow& type = shared_.DocTypes[static_cast<size_t>(row_)];
+    const DocTypeRow& type = FixedDocTypes()[static_cast<size_t>(row_)];
     std::vector<Field> fields = {
         {"סוג מסמך", ToTerminal(type.hebrewTitle) + " (" + std::to_string(type.code) + ")"},
         {"אסמכתא", ToTerminal(document.reference.reading)},

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "control/Card.h"
 #include "control/ModuleState.h"
+#include "fixfiles/ReadStock.h"
+#include "platform/Grid.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -36,12 +37,12 @@ public:
     static size_t DisplayWidth(std::string_view utf8);
 
 private:
-    void start(Card& card);
-    void read(Card& card);
-    int printWhole(Card& card, const Path& compDir, std::ostream& out, std::ostream& err);
-    void watchProgress(Card& card);
+    void findRow();
+    ScanResult read(const Path& compDir);
+    int printWhole(const Path& compDir, std::ostream& out, std::ostream& err);
+    void showProgress(int64_t done, int64_t total);
     void printJson(Document document, const Path& compDir, std::ostream& out) const;
-    void printDocument(const Card& card, std::ostream& out) const;
+    void printDocument(const Document& document, std::ostream& out) const;
     void printHeader(const Document& document, std::ostream& out) const;
     void printLines(const Grid& grid, const Document& document, std::ostream& out) const;
     void printTotals(const Document& document, std::ostream& out) const;
@@ -49,10 +50,9 @@ private:
 
     ShowOptions options_;
     ModuleState& shared_;
-    std::string compPath_;
     int16_t row_ = 0;
     std::ostream* progress_ = nullptr;
-    Connection progressShown_;
+    int32_t progressWidth_ = 0; // of the control's bar, in twips
 };
 
 } // namespace dovrel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fixfiles/Progress.h"
 #include "platform/Controls.h"
 
 #include <cmath>
@@ -20,6 +21,15 @@ struct ProgressBar {
         double width = static_cast<double>(frame.Width()) * static_cast<double>(done) /
                        static_cast<double>(total);
         fill.setWidth(static_cast<int32_t>(std::nearbyint(width)));
+    }
+    // The bar as a reader's progress: (0, 0) empties it.
+    Progress steps() const {
+        return [bar = *this](int64_t done, int64_t total) mutable {
+            if (total <= 0)
+                bar.reset();
+            else
+                bar.show(done, total);
+        };
     }
 };
 

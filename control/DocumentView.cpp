@@ -1,4 +1,4 @@
-#include "fixfiles/DocumentView.h"
+#include "control/DocumentView.h"
 
 #include "fixfiles/Formats.h"
 #include "fixfiles/TextDecoding.h"

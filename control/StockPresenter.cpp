@@ -1,0 +1,82 @@
+#include "control/StockPresenter.h"
+
+#include "control/ProgressBar.h"
+#include "fixfiles/DateSerial.h"
+#include "platform/Error.h"
+
+#include <utility>
+
+namespace dovrel {
+
+Query QueryOf(const DocumentView& view, const std::string& pSearchBy, const Variant& pSearchValue,
+              const std::string& pStartFrom, const std::string& pFromDate) {
+    Query query;
+    query.field = SearchFieldNamed(pSearchBy);
+    if (query.field == SearchField::ItemKey)
+        query.value = Variant(view.txtItemKey.Text());
+    else if (query.field == SearchField::Details)
+        query.value = Variant(view.txtDetails.Text());
+    else
+        query.value = pSearchValue;
+    query.account = view.txtAccountKey.Text();
+    query.direction = DirectionNamed(pStartFrom);
+    if (pFromDate.size() >= 6)
+        query.from = TextToDate(pFromDate);
+    query.start = view.PubACTLocation;
+    query.reading = view.ReadingOrder() != 0;
+    return query;
+}
+
+int32_t ShowScan(DocumentView& view, Messages& messages, ScanResult result) {
+    view.PubACTLocation = result.position;
+    switch (result.outcome) {
+    case ScanResult::Outcome::Found:
+        view.PubPrevLocation = result.position;
+        view.showDocument(std::move(*result.document));
+        break;
+    case ScanResult::Outcome::NotFound:
+        view.showNothing();
+        break;
+    case ScanResult::Outcome::FileMissing:
+        messages.show(MsgIcon::Critical, MsgButtons::Ok, Utf8("שגיאה"),
+                      Utf8("קבצי מסמכים לא נמצאו"));
+        return 0;
+    case ScanResult::Outcome::Failed:
+        view.ProgressFill.setWidth(0);
+        messages.show(MsgIcon::Critical, MsgButtons::Ok, Utf8("שגיאה"), result.error);
+        return 0;
+    }
+    view.ProgressFill.setWidth(0);
+    return result.stoppedAt;
+}
+
+int32_t ReadIntoView(DocumentView& view, Messages& messages, CurrentDocument& current,
+                     const CompanyRecord& company, const Path& pCompPath, int16_t pWizFile,
+                     const std::string& pSearchBy, const Variant& pSearchValue,
+                     const std::string& pStartFrom, const std::string& pFromDate) {
+    ScanResult result;
+    try {
+        Query query = QueryOf(view, pSearchBy, pSearchValue, pStartFrom, pFromDate);
+        result = ScanCompany(pCompPath, pWizFile, std::move(query), company,
+                             ProgressBar{view.ProgressFrame, view.ProgressFill}.steps());
+    } catch (const std::exception& e) {
+        result.outcome = ScanResult::Outcome::Failed;
+        result.error = ErrorText(e);
+        result.position = view.PubACTLocation;
+    }
+    // --- The current document, the only place it is filled from a read. ---
+    // The pages, the items file and the picture lookup still read it: the
+    // document found, or no lines when nothing was found. A missing file or a
+    // failure leaves it with the document still shown. It goes once they
+    // read the Document itself.
+    if (result.outcome == ScanResult::Outcome::Found)
+        current = ToCurrentDocument(*result.document);
+    else if (result.outcome == ScanResult::Outcome::NotFound) {
+        current.clearLines();
+        current.lineCount = 0;
+    }
+    // --- End of the current document. ---
+    return ShowScan(view, messages, std::move(result));
+}
+
+} // namespace dovrel

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "control/DocumentView.h"
+#include "fixfiles/CompanyFile.h"
+#include "fixfiles/CurrentDocument.h"
+#include "fixfiles/ReadStock.h"
+#include "platform/Messages.h"
+#include "platform/Path.h"
+#include "platform/Variant.h"
+
+#include <cstdint>
+#include <string>
+
+namespace dovrel {
+
+// The query of the control's read: the search (pSearchBy, pSearchValue; a
+// line search compares the item-key or details box instead, and is held to
+// the account box), the direction word, the from-date text (shorter than six
+// characters: no date filter), the view's record position and reading order.
+// An unknown direction, or a from-date that is no date, is an Error.
+Query QueryOf(const DocumentView& view, const std::string& pSearchBy, const Variant& pSearchValue,
+              const std::string& pStartFrom, const std::string& pFromDate);
+
+// Shows what a scan came to: the document found in the view's boxes and grid,
+// nothing found empties them, a missing file or a failure is reported in a
+// message box and leaves them. The record positions move as the scan did and
+// the progress bar is emptied. Returns the record number where the scan
+// stopped, or 0 when the file is missing or an error was reported.
+int32_t ShowScan(DocumentView& view, Messages& messages, ScanResult result);
+
+// The control's read: the document of row pWizFile of the document-type table
+// that the query finds in the company directory, shown in the view. The
+// current document follows the document shown.
+int32_t ReadIntoView(DocumentView& view, Messages& messages, CurrentDocument& current,
+                     const CompanyRecord& company, const Path& pCompPath, int16_t pWizFile,
+                     const std::string& pSearchBy, const Variant& pSearchValue,
+                     const std::string& pStartFrom, const std::string& pFromDate);
+
+} // namespace dovrel
