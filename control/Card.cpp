@@ -65,6 +65,9 @@ void Card::buildControls() {
         controls_.push_back(control);
     }
     compPathChanged_ = txtCompPath.changed.connect([this] { txtCompPath_Change(); });
+    // The items of a document are looked up afresh for each document shown.
+    documentShown_ = documentShown.connect(
+        [this] { items_ = document() ? DocumentItems(*document()) : DocumentItems(); });
     InitDocLines();
 }
 
@@ -164,8 +167,7 @@ int32_t Card::ReadStock(std::string pCompPath, int16_t& pWizFile, std::string& p
     // not only after a print; a missing or short adf.fix leaves them as they were.
     Path compPath = PathFromCp1255(pCompPath);
     LoadCompany(compPath, shared_.Company);
-    StockContext context{shared_.DocTypes, shared_.DocFiles, shared_.Company, shared_.Doc,
-                         services_.messages};
+    StockContext context{shared_.DocTypes, shared_.DocFiles, shared_.Company, services_.messages};
     return dovrel::ReadStock(*this, context, compPath, pWizFile, pSearchBy, pSearchValue,
                              pStartFrom, pFromDate);
 }
@@ -223,10 +225,7 @@ void Card::PicPath(const Variant& value) {
 }
 
 Variant Card::ReadITM(std::string& CompPath) {
-    Variant read =
-        dovrel::ReadITM(PathFromCp1255(CompPath), shared_.Doc, {ProgressFrame, ProgressFill});
-    takeCategoryCodes(shared_.Doc);
-    return read;
+    return dovrel::ReadITM(PathFromCp1255(CompPath), items_, {ProgressFrame, ProgressFill});
 }
 
 Variant Card::ReadACT(std::string& CompPath) {

@@ -157,8 +157,7 @@ private:
     Document::Ending ending_ = Document::Ending::Whole;
     std::bitset<256> headerTypes_;    // the type codes a header record may carry
     std::optional<Document> company_; // only its company title and currency names
-    // A walk's current document is its own and nobody sees it, so it is not
-    // filled; the documents it gives are whole.
+    // A walk gives its documents whole, past the 40 lines the control holds.
     bool walking_ = false;
     bool readingOnly_ = false;
 };
@@ -288,7 +287,6 @@ StockRead StockScan::run(const Path& pCompPath, int16_t pWizFile, const std::str
     if (!hasFile || !FileExists(path))
         return Ended(StockRead::Outcome::FileMissing);
     code_ = static_cast<uint8_t>(row.code);
-    ctx_.doc.clearLines();
     if (pFromDate.size() >= 6)
         fromDate_ = TextToDate(pFromDate);
 
@@ -322,7 +320,6 @@ StockRead StockScan::run(const Path& pCompPath, int16_t pWizFile, const std::str
             progress_.show(std::min(p, records), records);
         p += walk.step;
     }
-    ctx_.doc.lineCount = static_cast<int16_t>(found ? accepted_ : 0);
     StockRead read = Ended(found ? StockRead::Outcome::Found : StockRead::Outcome::NotFound,
                            static_cast<int32_t>(p));
     read.document = std::move(found_);
@@ -500,8 +497,6 @@ void StockScan::processLine(const unsigned char* rec, uint8_t docType) {
     if (!line.textOnly && !line.itemKey.logical.empty())
         foreignSum_ =
             Checked(foreignSum_ + line.price * line.quantity * (100 - line.discount) / 100);
-    if (!walking_)
-        StoreLine(ctx_.doc, static_cast<size_t>(accepted_), line);
     lines_.push_back(std::move(line));
 }
 
@@ -535,7 +530,7 @@ void StockScan::accept(const Record& header, const Record& cont, const Date& dat
     doc.discountPercent = DoubleAt(c, 112);
     doc.vatPercent = DoubleAt(c, 128);
     // Checked before anything changes, so that a damaged amount leaves the
-    // current document as it was and showing the totals cannot fail.
+    // document shown as it was and showing the totals cannot fail.
     Document::Totals& totals = doc.totals;
     totals.beforeDiscount = DoubleAt(c, 154);
     totals.beforeVat = Checked(totals.beforeDiscount * factor_);
@@ -549,8 +544,6 @@ void StockScan::accept(const Record& header, const Record& cont, const Date& dat
     doc.companyTitle = company_->companyTitle;
     doc.currencyNames = company_->currencyNames;
 
-    if (!walking_)
-        StoreHeader(ctx_.doc.header, doc);
     view_.PubPrevLocation = view_.PubACTLocation;
     found_ = std::move(doc);
 }
@@ -595,15 +588,13 @@ int32_t ReadStock(DocumentView& view, const StockContext& context, const Path& p
     return read.stoppedAt;
 }
 
-// What a walk holds: a view and a current document of its own, which nobody
-// sees, the file and the scan that decodes the documents. The scan knows the
-// document types, so that it knows a header record of any type.
+// What a walk holds: a view of its own, which nobody sees, the file and the scan that decodes the
+// documents. The scan knows the document types, so that it knows a header record of any type.
 struct DocumentWalk::Scan {
     Scan(const Path& path, const CompanyRecord& company)
-        : context{FixedDocTypes(), FixedDocFiles(), company, current, messages},
+        : context{FixedDocTypes(), FixedDocFiles(), company, messages},
           file(path, kDocRecordLength), scan(view, context, std::string(), none) {}
 
-    CurrentDocument current;
     RecordedMessages messages;
     StockContext context;
     DocumentView view;

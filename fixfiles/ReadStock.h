@@ -1,7 +1,6 @@
 #pragma once
 
 #include "fixfiles/CompanyFile.h"
-#include "fixfiles/CurrentDocument.h"
 #include "fixfiles/DocTypes.h"
 #include "fixfiles/Document.h"
 #include "fixfiles/DocumentView.h"
@@ -24,7 +23,6 @@ struct StockContext {
     const DocTypeTable& docTypes;
     const DocFileTable& docFiles;
     const CompanyRecord& company;
-    CurrentDocument& doc;
     Messages& messages;
 };
 
@@ -43,8 +41,8 @@ struct StockRead {
 // table, walking the type's document file from the view's record position in
 // the direction pStartFrom ("First", "Next", "Previous", "Last"), under the
 // search (pSearchBy, pSearchValue) and the from-date text. The walk moves the
-// view's record position and progress bar, reads its search boxes and fills
-// the current document; it shows nothing and reports nothing.
+// view's record position and progress bar and reads its search boxes; it
+// shows nothing and reports nothing.
 StockRead WalkStock(DocumentView& view, const StockContext& context, const Path& pCompPath,
                     int16_t pWizFile, const std::string& pSearchBy, const Variant& pSearchValue,
                     const std::string& pStartFrom, const std::string& pFromDate);
