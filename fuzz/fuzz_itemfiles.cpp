@@ -1,8 +1,8 @@
 // The items, accounts and company readers on an arbitrary file. The input
 // starts with control bytes, then the file's bytes:
-//   lineCount 1 byte, signed: the current document's line count (any value)
+//   lines     1 byte: the document's line count, taken modulo 41
 //   keys      4 x 12 bytes: item keys of the document's lines (repeated
-//             over lines 1 to 40); the first is also looked up as an account
+//             over its lines); the first is also looked up as an account
 // The rest is written as ITM.fix, ACT.fix and adf.fix in a private directory.
 
 #include "FuzzSupport.h"

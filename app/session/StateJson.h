@@ -20,8 +20,8 @@ class StateJson {
 public:
     static nlohmann::json Build(const Card& card);
     // The same state, with what the document reader gives (the header boxes,
-    // the lines grid, the current document) made from the document the
-    // control shows instead of read from its controls.
+    // the lines grid, the document) made from the document the control shows
+    // instead of read from its controls, without the items' details.
     static nlohmann::json BuildFromDocument(const Card& card);
 
     // The value of one control: the text of a text box, the position of a
