@@ -20,6 +20,7 @@ struct PageContext {
     CivilDate today;
 
 private:
+    // Before `shown`, which refers to it when the texts are made here.
     std::optional<ShownTexts> made_;
 
 public:

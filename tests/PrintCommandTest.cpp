@@ -203,38 +203,29 @@ TEST_F(PrintRunTest, TheRunsPagesAreThoseTheControlPrints) {
         {"documents", {doc1, Doc(21, "9", "other"), doc2, Doc(20, "3", "")}}}
                                   .dump());
     ASSERT_EQ(RunCli({"settings", "set", "ReadingOrder", "1"}).code, 0);
-    auto contents = [](const fs::path& folder) {
-        std::set<std::string> pages;
-        for (const auto& entry : fs::directory_iterator(folder))
-            pages.insert(ReadAll(entry.path()));
-        return pages;
-    };
     for (std::vector<std::string> choices :
          {std::vector<std::string>{"--lang", "he", "--line-discount", "--total-fc", "--drawings"},
           {"--lang", "en", "--foreign-names", "--drawings"},
           {"--lang", "he-noprices", "--rules", "rows"}}) {
-        choices.insert(choices.end(), {"--today", "2026-02-03"});
-        std::vector<std::string> run = {"print", company.path().string(), "--all", "--out",
-                                        (temp.path() / "run").string()};
+        choices.insert(choices.end(), {"--today", "2026-02-03", "--no-open", "--out"});
+        fs::path folder = temp.path() / choices[1], one = temp.path() / "one.htm";
+        std::vector<std::string> run = {"print", company.path().string(), "--all"};
         run.insert(run.end(), choices.begin(), choices.end());
-        fs::remove_all(temp.path() / "run");
+        run.push_back(folder.string());
         ASSERT_EQ(RunCli(run).code, 0) << choices[1];
-        std::set<std::string> alone;
+        std::set<std::string> pages, alone;
+        for (const auto& entry : fs::directory_iterator(folder))
+            pages.insert(ReadAll(entry.path()));
         // The notes' headers lie at records 2, 10 and 13 (type 21 at 8).
         for (int start : {2, 3, 11}) {
-            fs::path one = temp.path() / "alone" / (std::to_string(start) + ".htm");
-            fs::create_directories(one.parent_path());
-            std::vector<std::string> print = {"print",    company.path().string(),
-                                              "--start",  std::to_string(start),
-                                              "--out",    one.string(),
-                                              "--no-open"};
-            print.insert(print.end(), choices.begin(), choices.end());
-            if (RunCli(print).code == 0)
+            run = {"print", company.path().string(), "--start", std::to_string(start)};
+            run.insert(run.end(), choices.begin(), choices.end());
+            run.push_back(one.string());
+            if (RunCli(run).code == 0)
                 alone.insert(ReadAll(one));
         }
-        fs::remove_all(temp.path() / "alone");
-        EXPECT_EQ(contents(temp.path() / "run").size(), 3u) << choices[1];
-        EXPECT_EQ(contents(temp.path() / "run"), alone) << choices[1];
+        EXPECT_EQ(pages.size(), 3u) << choices[1];
+        EXPECT_EQ(pages, alone) << choices[1];
     }
 }
 
