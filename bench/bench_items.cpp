@@ -23,25 +23,24 @@ std::string ItemsFile() {
 
 // A document of 40 lines: items spread over the whole file, the last two
 // lines with keys the file does not have.
-void FillDocument(CurrentDocument& doc) {
+Document Lines() {
     RecordFile file(Path(ItemsFile()), kItmRecordLength);
     int64_t last = LastScanRecord(file.length(), kItmRecordLength);
-    doc.clearLines();
+    Document doc;
     for (int k = 1; k <= kLines; ++k) {
         std::string key = "ZZ-" + std::to_string(k);
         if (k <= kLines - kMissing) {
             const unsigned char* record = file.record(2 + (last - 2) * k / (kLines - kMissing));
             key = record ? TrimCopy(LogicalText(Field(record, 0, 12))) : key;
         }
-        key.resize(12, ' ');
-        doc.lines[static_cast<size_t>(k)].itemKey = key;
+        doc.lines.emplace_back().itemKey.logical = key;
     }
-    doc.lineCount = kLines;
+    return doc;
 }
 
-bool AllFound(const CurrentDocument& doc) {
+bool AllFound(const Document& doc, const DocumentItems& items) {
     for (int k = 1; k <= kLines - kMissing; ++k)
-        if (doc.lines[static_cast<size_t>(k)].foreignName.empty())
+        if (items.find(doc.lines[static_cast<size_t>(k - 1)].itemKey.logical)->foreignName.empty())
             return false;
     return true;
 }
@@ -54,11 +53,12 @@ void RegisterItems() {
     });
     Register("ReadITM/Items200k/40Lines", [](benchmark::State& state) {
         BenchCard bench;
-        FillDocument(bench.card().shared().Doc);
+        Document doc = Lines();
+        bench.card().showDocument(doc);
         std::string compPath = FromUtf8(Utf8(Data().big));
         for (auto _ : state)
             bench.card().ReadITM(compPath);
-        if (!AllFound(bench.card().shared().Doc))
+        if (!AllFound(doc, bench.card().items()))
             state.SkipWithError("the items of the document were not all found");
         state.SetBytesProcessed(state.iterations() * FileBytes(ItemsFile()));
     });

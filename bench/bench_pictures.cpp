@@ -4,7 +4,10 @@
 
 #include "BenchSupport.h"
 
+#include "fixfiles/DocumentItems.h"
+#include "pictures/PictureCache.h"
 #include "pictures/PictureDb.h"
+#include "pictures/PictureLookup.h"
 #include "platform/Encoding.h"
 
 #include <cstdio>
@@ -61,16 +64,17 @@ private:
     std::string dbName_;
 };
 
-// Forty lines spread over the ranges, one in eight without a category code.
-void FillDocument(CurrentDocument& doc) {
-    doc.clearLines();
-    for (int k = 1; k <= kLines; ++k) {
-        DocumentLine& line = doc.lines[static_cast<size_t>(k)];
-        line.itemKey = "K" + Padded(k * 247 % (kRanges * 10), 6);
-        line.itemKey.resize(12, ' ');
-        line.catCode = k % 8 == 0 ? "   " : Padded(k * 13 % 600, 3);
-    }
-    doc.lineCount = kLines;
+// The items of forty lines spread over the ranges, one in eight without a
+// category code.
+DocumentItems Items() {
+    Document doc;
+    for (int k = 1; k <= kLines; ++k)
+        doc.lines.emplace_back().itemKey.logical = "K" + Padded(k * 247 % (kRanges * 10), 6);
+    DocumentItems items(doc);
+    for (int k = 1; k <= kLines; ++k)
+        items.find(doc.lines[static_cast<size_t>(k - 1)].itemKey.logical)->categoryCode =
+            k % 8 == 0 ? "   " : Padded(k * 13 % 600, 3);
+    return items;
 }
 
 void RegisterPictures(const PictureData& data) {
@@ -80,16 +84,16 @@ void RegisterPictures(const PictureData& data) {
             benchmark::DoNotOptimize(db.rangesInLookupOrder());
     })->Unit(benchmark::kMicrosecond);
     Register("FillPicPath/1000Ranges/40Lines", [&data](benchmark::State& state) {
-        BenchCard bench;
-        CurrentDocument& doc = bench.card().shared().Doc;
+        PictureCache cache;
+        DocumentItems items;
         std::string dbName = data.dbName();
         for (auto _ : state) {
             state.PauseTiming();
-            FillDocument(doc);
+            items = Items();
             state.ResumeTiming();
-            bench.card().FillPicPath(dbName);
+            FillPictures(dbName, items, cache);
         }
-        if (doc.lines[1].picFile == std::string(50, ' '))
+        if (items.find("K" + Padded(247, 6))->pictureFile == std::string(50, ' '))
             state.SkipWithError("the first line got no picture");
     })->Unit(benchmark::kMicrosecond);
 }

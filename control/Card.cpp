@@ -66,6 +66,9 @@ void Card::buildControls() {
         controls_.push_back(control);
     }
     compPathChanged_ = txtCompPath.changed.connect([this] { txtCompPath_Change(); });
+    // The items of a document are looked up afresh for each document shown.
+    documentShown_ = documentShown.connect(
+        [this] { items_ = document() ? DocumentItems(*document()) : DocumentItems(); });
     InitDocLines();
 }
 
@@ -165,8 +168,8 @@ int32_t Card::ReadStock(std::string pCompPath, int16_t& pWizFile, std::string& p
     // not only after a print; a missing or short adf.fix leaves them as they were.
     Path compPath = PathFromCp1255(pCompPath);
     LoadCompany(compPath, shared_.Company);
-    return ReadIntoView(*this, services_.messages, shared_.Doc, shared_.Company, compPath, pWizFile,
-                        pSearchBy, pSearchValue, pStartFrom, pFromDate);
+    return ReadIntoView(*this, services_.messages, shared_.Company, compPath, pWizFile, pSearchBy,
+                        pSearchValue, pStartFrom, pFromDate);
 }
 
 Variant Card::CompanyTitle() const {
@@ -222,10 +225,8 @@ void Card::PicPath(const Variant& value) {
 }
 
 Variant Card::ReadITM(std::string& CompPath) {
-    Variant read = dovrel::ReadITM(PathFromCp1255(CompPath), shared_.Doc,
-                                   ProgressBar{ProgressFrame, ProgressFill}.steps());
-    takeCategoryCodes(shared_.Doc);
-    return read;
+    return dovrel::ReadITM(PathFromCp1255(CompPath), items_,
+                           ProgressBar{ProgressFrame, ProgressFill}.steps());
 }
 
 Variant Card::ReadACT(std::string& CompPath) {

@@ -3,6 +3,7 @@
 #include "control/DocumentView.h"
 #include "control/ItemPicsHost.h"
 #include "control/ModuleState.h"
+#include "fixfiles/DocumentItems.h"
 #include "forms/FormHost.h"
 #include "platform/Browser.h"
 #include "platform/Clipboard.h"
@@ -22,8 +23,9 @@ namespace dovrel {
 
 class PageFile;
 class SettingsStore;
+struct PageOptions;
 struct PageSettings;
-struct PageView;
+struct ShownTexts;
 
 // The outside services a control uses; all must outlive it.
 struct CardServices {
@@ -52,6 +54,9 @@ public:
     ModuleState& shared() { return shared_; }
     const ModuleState& shared() const { return shared_; }
     const CardServices& services() const { return services_; }
+    // The items of the document shown, as the items file and the picture
+    // lookup last completed them.
+    const DocumentItems& items() const { return items_; }
 
     // What the side forms use of the control and of the shared state.
     Messages& formMessages() override { return services_.messages; }
@@ -167,10 +172,11 @@ private:
     void prepareShow(const std::string& pCompPath, int16_t pWizFile, int32_t pStartPosition);
     Form& form(const std::string& name);
     PageSettings preparePage();
-    PageView pageView(std::string title);
+    PageOptions pageOptions(std::string title, PageSettings settings);
+    ShownTexts shownTexts() const;
     void writeHebrewPage(PageFile& page, int16_t format);
     void writeEnglishPage(PageFile& page, bool useForeignNames);
-    // What a header box gives the pages (see pageView).
+    // What a header box gives the pages (see shownTexts).
     std::string pageText(TextBox DocumentView::*box) const;
 
     std::unique_ptr<OwnServices> own_;
@@ -179,8 +185,9 @@ private:
     std::vector<std::unique_ptr<Control>> plain_; // labels, buttons, frames
     std::vector<Control*> controls_;
     PageFile* openPage_ = nullptr; // the page being built, for WriteCell
-    Grid pageLines_{"DocLines"};   // the lines for the pages while the screen reads in order
+    DocumentItems items_;
     Connection compPathChanged_;
+    Connection documentShown_;
 };
 
 } // namespace dovrel

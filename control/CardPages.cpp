@@ -43,29 +43,46 @@ PageSettings Card::preparePage() {
     return shared_.Page;
 }
 
-// The pages are made from the texts as the control converts them: while the
-// screen shows reading order, a box that still shows the document's text and
-// the grid give the document's LogicalText instead.
-PageView Card::pageView(std::string title) {
-    bool reading = ReadingOrder() != 0 && document();
-    if (reading)
-        FillLines(pageLines_, &*document());
-    PageView view(reading ? pageLines_ : DocLines);
-    view.title = std::move(title);
-    view.reference = pageText(&DocumentView::txtReference1);
-    view.date = txtDate.Text();
-    view.customer = pageText(&DocumentView::txtCustomerName);
-    view.address1 = pageText(&DocumentView::txtAddress1);
-    view.address2 = pageText(&DocumentView::txtAddress2);
-    view.totalVat = txtTotalVat.Text();
-    view.vatValue = txtVatValue.Text();
-    view.total1 = txtTotal1.Text();
-    view.rules = RulesValue();
-    view.drawings = ChkWithDrawing.Value() == 1;
-    view.lineDiscount = chkLineDisc.Value() == 1;
-    view.details = ChkShowDetails.Value() == 1;
-    view.showTotalFC = ChkShowTotalFC.Value() == 1;
-    return view;
+// The pages print what the control shows, as it converts the texts: while
+// the screen shows reading order, a box that still shows the document's text
+// and the lines give the document's LogicalText instead. A box or cell a host
+// or the user changed is printed as it is now.
+ShownTexts Card::shownTexts() const {
+    ShownTexts shown;
+    shown.reference = pageText(&DocumentView::txtReference1);
+    shown.date = txtDate.Text();
+    shown.customer = pageText(&DocumentView::txtCustomerName);
+    shown.address1 = pageText(&DocumentView::txtAddress1);
+    shown.address2 = pageText(&DocumentView::txtAddress2);
+    shown.totalVat = txtTotalVat.Text();
+    shown.vatValue = txtVatValue.Text();
+    shown.total1 = txtTotal1.Text();
+    if (ReadingOrder() != 0 && document()) {
+        for (const Document::Line& line : document()->lines)
+            shown.lines.push_back(CellsOfLine(line, false));
+        return shown;
+    }
+    for (int32_t row = 1; row <= DocLines.Rows() - 2; ++row) {
+        LineCells& cells = shown.lines.emplace_back();
+        for (size_t col = 0; col < cells.size(); ++col)
+            cells[col] = DocLines.TextMatrix(row, static_cast<int32_t>(col));
+    }
+    return shown;
+}
+
+PageOptions Card::pageOptions(std::string title, PageSettings settings) {
+    PageOptions options;
+    options.title = std::move(title);
+    options.rules = RulesValue();
+    options.drawings = ChkWithDrawing.Value() == 1;
+    options.lineDiscount = chkLineDisc.Value() == 1;
+    options.details = ChkShowDetails.Value() == 1;
+    options.showTotalFC = ChkShowTotalFC.Value() == 1;
+    options.settings = std::move(settings);
+    options.items = items_;
+    options.company = shared_.Company;
+    options.shown = shownTexts();
+    return options;
 }
 
 std::string Card::pageText(TextBox DocumentView::*box) const {
@@ -92,12 +109,23 @@ void Card::CreateHTMLEng(std::string& pFileName, bool& pUseFName) {
     page.commit();
 }
 
+namespace {
+
+// With no document shown the pages have only the boxes to print.
+const Document& DocumentOrNone(const std::optional<Document>& shown) {
+    static const Document none;
+    return shown ? *shown : none;
+}
+
+} // namespace
+
 void Card::writeHebrewPage(PageFile& page, int16_t format) {
     PageSettings settings = preparePage();
-    PageView view = pageView(txtTitle.Text().empty() ? cmbDocType.Text() : txtTitle.Text());
-    PageContext context(view, shared_.Doc, settings, services_.clock.Today(), format);
+    PageOptions options = pageOptions(txtTitle.Text().empty() ? cmbDocType.Text() : txtTitle.Text(),
+                                      std::move(settings));
+    options.mode = format;
     OpenPage open(*this, page);
-    WriteHebrewPage(page, context);
+    WriteHebrewPage(page, DocumentOrNone(document()), options, services_.clock.Today());
 }
 
 void Card::writeEnglishPage(PageFile& page, bool useForeignNames) {
@@ -109,9 +137,9 @@ void Card::writeEnglishPage(PageFile& page, bool useForeignNames) {
             throw Error("There is no document type chosen to take the English title from");
         title = shared_.DocTypes[static_cast<size_t>(row)].englishTitle;
     }
-    PageView view = pageView(std::move(title));
-    PageContext context(view, shared_.Doc, settings, services_.clock.Today());
-    WriteEnglishPage(page, context, useForeignNames, shared_.Company);
+    PageOptions options = pageOptions(std::move(title), std::move(settings));
+    options.useForeignNames = useForeignNames;
+    WriteEnglishPage(page, DocumentOrNone(document()), options, services_.clock.Today());
 }
 
 std::string Card::CreateAsIs(std::string& pText) {

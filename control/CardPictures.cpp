@@ -1,5 +1,5 @@
-// The control's picture work: the lookup that gives each line of the current
-// document its picture, and the picture settings form.
+// The control's picture work: the lookup that gives each item of the document
+// shown its picture, and the picture settings form.
 #include "control/Card.h"
 
 #include "control/ItemPicsForm.h"
@@ -8,7 +8,7 @@
 namespace dovrel {
 
 void Card::FillPicPath(std::string& pDbName) {
-    FillPictures(pDbName, shared_.Doc, shared_.Pictures);
+    FillPictures(pDbName, items_, shared_.Pictures);
 }
 
 // Closing the form drops what was typed but not saved: it is loaded again

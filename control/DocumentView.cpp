@@ -21,17 +21,13 @@ const std::string& DocLinesFormat() {
     return format;
 }
 
-// A line's row of the grid: its eight cells joined by TAB. A text-only line
-// shows only its number and description.
+// A line's row of the grid: its eight cells joined by TAB.
 std::string RowText(const Document::Line& line, bool reading) {
-    auto text = [reading](const DocumentText& t) { return reading ? t.reading : t.logical; };
-    const char tab = '\t';
-    std::string number = std::to_string(line.lineNumber);
-    if (line.textOnly)
-        return number + tab + tab + text(line.description) + std::string(5, tab);
-    return number + tab + text(line.itemKey) + tab + text(line.description) + tab +
-           text(line.details) + tab + PlainNumber(line.quantity) + tab + FormatAmount(line.price) +
-           tab + line.currencyName + tab + FormatAmount(line.total);
+    LineCells cells = CellsOfLine(line, reading);
+    std::string row = std::move(cells[0]);
+    for (size_t col = 1; col < cells.size(); ++col)
+        row += '\t' + cells[col];
+    return row;
 }
 
 } // namespace
@@ -71,17 +67,7 @@ std::vector<DocumentView::BoxText> DocumentView::HeaderTexts(const Document* doc
         {&DocumentView::txtTotal1, {}}};
     if (document == nullptr)
         return texts;
-    const Document& d = *document;
-    auto text = [reading](const DocumentText& t) { return reading ? t.reading : t.logical; };
-    std::string values[] = {text(d.accountKey),
-                            text(d.reference),
-                            text(d.customer),
-                            FormatDate(d.date),
-                            text(d.address1),
-                            text(d.address2),
-                            FormatAmount(d.totals.beforeVat),
-                            FormatAmount(d.totals.vat),
-                            FormatAmount(d.totals.withVat)};
+    std::array<std::string, 9> values = HeaderCells(*document, reading);
     for (size_t i = 0; i < texts.size(); ++i)
         texts[i].second = std::move(values[i]);
     return texts;
@@ -117,22 +103,6 @@ void DocumentView::setReadingOrder(int16_t value) {
     readingOrder_ = value;
     if (document_)
         present(*document_);
-}
-
-void DocumentView::takeCategoryCodes(const CurrentDocument& current) {
-    if (!document_)
-        return;
-    int count = std::clamp<int>(current.lineCount, 0, kMaxDocLines);
-    for (Document::Line& line : document_->lines) {
-        if (line.textOnly || line.itemKey.logical.empty())
-            continue;
-        for (int k = 1; k <= count; ++k)
-            if (EqualsNoCase(TrimCopy(current.lines[static_cast<size_t>(k)].itemKey),
-                             line.itemKey.logical)) {
-                line.categoryCode = current.lines[static_cast<size_t>(k)].catCode;
-                break;
-            }
-    }
 }
 
 } // namespace dovrel

@@ -51,10 +51,6 @@ public:
     // The last document shown; none before the first and after a walk that
     // found nothing.
     const std::optional<Document>& document() const { return document_; }
-    // Gives the lines of the document shown the category codes that the
-    // items file put into the current document, by item key.
-    void takeCategoryCodes(const CurrentDocument& current);
-
     using BoxText = std::pair<TextBox DocumentView::*, std::string>;
     // The header boxes with the texts a document (or none) puts into them,
     // in reading order when asked.

@@ -2,7 +2,6 @@
 
 #include "fixfiles/AccountsFile.h"
 #include "fixfiles/CompanyFile.h"
-#include "fixfiles/CurrentDocument.h"
 #include "fixfiles/DocTypes.h"
 #include "pages/PageSettings.h"
 #include "pictures/PictureCache.h"
@@ -15,17 +14,15 @@
 namespace dovrel {
 
 // The state every control of a thread shares: the company directory, the
-// settings name, the picture paths, the document-type tables, the current
-// document, the accounts, the company record, the side forms and the picture
-// ranges last read. Each Card keeps only its own position and search. A front
-// end makes one per thread or session and passes it to every control it makes;
-// the controls sharing one must run on one thread.
+// settings name, the picture paths, the document-type tables, the accounts,
+// the company record, the side forms and the picture ranges last read. Each Card keeps only its own
+// position and search. A front end makes one per thread or session and passes it to every control
+// it makes; the controls sharing one must run on one thread.
 struct ModuleState {
     std::string CompDir;
     std::string AppName = "Dovrel";
     DocTypeTable DocTypes;
     DocFileTable DocFiles;
-    CurrentDocument Doc;
     AccountsTable Accounts;
     CompanyRecord Company;
     // The printed page's logo file, company title and picture size, and the

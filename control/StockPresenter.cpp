@@ -50,8 +50,7 @@ int32_t ShowScan(DocumentView& view, Messages& messages, ScanResult result) {
     return result.stoppedAt;
 }
 
-int32_t ReadIntoView(DocumentView& view, Messages& messages, CurrentDocument& current,
-                     const CompanyRecord& company, const Path& pCompPath, int16_t pWizFile,
+int32_t ReadIntoView(DocumentView& view, Messages& messages, const CompanyRecord& company, const Path& pCompPath, int16_t pWizFile,
                      const std::string& pSearchBy, const Variant& pSearchValue,
                      const std::string& pStartFrom, const std::string& pFromDate) {
     ScanResult result;
@@ -64,18 +63,6 @@ int32_t ReadIntoView(DocumentView& view, Messages& messages, CurrentDocument& cu
         result.error = ErrorText(e);
         result.position = view.PubACTLocation;
     }
-    // --- The current document, the only place it is filled from a read. ---
-    // The pages, the items file and the picture lookup still read it: the
-    // document found, or no lines when nothing was found. A missing file or a
-    // failure leaves it with the document still shown. It goes once they
-    // read the Document itself.
-    if (result.outcome == ScanResult::Outcome::Found)
-        current = ToCurrentDocument(*result.document);
-    else if (result.outcome == ScanResult::Outcome::NotFound) {
-        current.clearLines();
-        current.lineCount = 0;
-    }
-    // --- End of the current document. ---
     return ShowScan(view, messages, std::move(result));
 }
 

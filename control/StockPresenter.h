@@ -2,7 +2,6 @@
 
 #include "control/DocumentView.h"
 #include "fixfiles/CompanyFile.h"
-#include "fixfiles/CurrentDocument.h"
 #include "fixfiles/ReadStock.h"
 #include "platform/Messages.h"
 #include "platform/Path.h"
@@ -29,10 +28,8 @@ Query QueryOf(const DocumentView& view, const std::string& pSearchBy, const Vari
 int32_t ShowScan(DocumentView& view, Messages& messages, ScanResult result);
 
 // The control's read: the document of row pWizFile of the document-type table
-// that the query finds in the company directory, shown in the view. The
-// current document follows the document shown.
-int32_t ReadIntoView(DocumentView& view, Messages& messages, CurrentDocument& current,
-                     const CompanyRecord& company, const Path& pCompPath, int16_t pWizFile,
+// that the query finds in the company directory, shown in the view.
+int32_t ReadIntoView(DocumentView& view, Messages& messages, const CompanyRecord& company, const Path& pCompPath, int16_t pWizFile,
                      const std::string& pSearchBy, const Variant& pSearchValue,
                      const std::string& pStartFrom, const std::string& pFromDate);
 

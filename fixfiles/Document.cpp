@@ -1,7 +1,8 @@
 #include "fixfiles/Document.h"
 
-#include "fixfiles/TextDecoding.h"
+#include "fixfiles/Formats.h"
 #include "platform/Error.h"
+#include "platform/Variant.h"
 
 namespace dovrel {
 
@@ -14,45 +15,59 @@ std::string LineNumberText(int lineNumber, int highest) {
            std::to_string(highest);
 }
 
-void StoreLine(CurrentDocument& current, size_t k, const Document::Line& line) {
-    DocumentLine& entry = current.lines.at(k);
-    if (!line.description.stored.empty())
-        entry.descriptionVisual = VisualText(line.description.stored);
-    if (line.textOnly || line.itemKey.logical.empty())
-        return;
-    entry.itemKey = line.itemKey.logical;
-    entry.itemKey.resize(12, ' ');
-    current.amounts.at(static_cast<size_t>(line.lineNumber)) = {line.price, line.currency,
-                                                                line.quantity, line.discount};
+bool HasAmounts(const Document::Line& line) {
+    return !line.textOnly && !line.itemKey.logical.empty();
 }
 
-void StoreHeader(DocumentHeader& header, const Document& document) {
-    header.type = document.type;
-    header.totalBeforeDiscount = document.totals.beforeDiscount;
-    header.foreignTotal = document.totals.foreign;
-    header.discountPercent = document.discountPercent;
-    for (size_t i = 0; i < document.remarks.size(); ++i) {
-        header.remarksLogical[i] = document.remarks[i].logical;
-        header.remarksVisual[i] = VisualText(document.remarks[i].stored);
-    }
-    header.customerVisual = VisualText(document.customer.stored);
-    header.address1Visual = VisualText(document.address1.stored);
-    header.address2Visual = VisualText(document.address2.stored);
-    header.warehouse = document.warehouse;
+const Document::Line* AmountsOfNumber(const Document& document, int lineNumber) {
+    const Document::Line* found = nullptr;
+    for (const Document::Line& line : document.lines)
+        if (line.lineNumber == lineNumber && HasAmounts(line))
+            found = &line;
+    return found;
 }
 
-CurrentDocument ToCurrentDocument(const Document& document) {
+std::string ItemKeyField(const Document::Line& line) {
+    std::string key = HasAmounts(line) ? line.itemKey.logical : std::string();
+    key.resize(12, ' ');
+    return key;
+}
+
+void CheckControlHolds(const Document& document) {
     if (document.lines.size() > static_cast<size_t>(kMaxDocLines))
         throw Error(TooManyLinesText());
     for (const Document::Line& line : document.lines)
-        if (!line.textOnly && !line.itemKey.logical.empty() && line.lineNumber > kMaxDocLines)
+        if (HasAmounts(line) && line.lineNumber > kMaxDocLines)
             throw Error(LineNumberText(line.lineNumber));
-    CurrentDocument current;
-    for (size_t k = 1; k <= document.lines.size(); ++k)
-        StoreLine(current, k, document.lines[k - 1]);
-    StoreHeader(current.header, document);
-    current.lineCount = static_cast<int16_t>(document.lines.size());
-    return current;
+}
+
+LineCells CellsOfLine(const Document::Line& line, bool reading) {
+    auto text = [reading](const DocumentText& t) { return reading ? t.reading : t.logical; };
+    LineCells cells;
+    cells[0] = std::to_string(line.lineNumber);
+    cells[2] = text(line.description);
+    if (line.textOnly)
+        return cells;
+    cells[1] = text(line.itemKey);
+    cells[3] = text(line.details);
+    cells[4] = PlainNumber(line.quantity);
+    cells[5] = FormatAmount(line.price);
+    cells[6] = line.currencyName;
+    cells[7] = FormatAmount(line.total);
+    return cells;
+}
+
+std::array<std::string, 9> HeaderCells(const Document& d, bool reading) {
+    auto text = [reading](const DocumentText& t) { return reading ? t.reading : t.logical; };
+    return {text(d.accountKey),
+            text(d.reference),
+            text(d.customer),
+            FormatDate(d.date),
+            text(d.address1),
+            text(d.address2),
+            FormatAmount(d.totals.beforeVat),
+            FormatAmount(d.totals.vat),
+            FormatAmount(d.totals.withVat)};
 }
 
 } // namespace dovrel

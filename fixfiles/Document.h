@@ -1,6 +1,5 @@
 #pragma once
 
-#include "fixfiles/CurrentDocument.h"
 #include "fixfiles/DateSerial.h"
 #include "platform/Path.h"
 
@@ -10,6 +9,9 @@
 #include <vector>
 
 namespace dovrel {
+
+// The lines the control holds of one document.
+constexpr int kMaxDocLines = 40;
 
 // One text field of a stored document, trimmed, in code page 1255: as stored
 // (the stored visual order, only the Hebrew letters mapped), as the control
@@ -84,13 +86,26 @@ struct Document {
 std::string TooManyLinesText();
 std::string LineNumberText(int lineNumber, int highest = kMaxDocLines);
 
-// What the page builders keep of a document: its entry k (1 to 40) of the
-// lines and the amounts of its line number, and the header.
-void StoreLine(CurrentDocument& current, size_t k, const Document::Line& line);
-void StoreHeader(DocumentHeader& header, const Document& document);
-// The current document as the reader leaves it after accepting the document.
-// A document the control cannot hold (more than 40 lines, a line number
-// above 40) is an error with the reader's own message.
-CurrentDocument ToCurrentDocument(const Document& document);
+// True when a line carries an item and its amounts: not text-only, with an
+// item key.
+bool HasAmounts(const Document::Line& line);
+// The line whose amounts stand under a line number: the last line with that
+// number that has amounts; nullptr when none has.
+const Document::Line* AmountsOfNumber(const Document& document, int lineNumber);
+// The item key as the 12-character field the lookups compare: cut at 12 and
+// padded with spaces; twelve spaces for a line without amounts.
+std::string ItemKeyField(const Document::Line& line);
+// A document the control cannot hold (more than 40 lines, a line with amounts
+// numbered above 40) is an error with the reader's own message.
+void CheckControlHolds(const Document& document);
+
+// The texts the control shows for a document, as the control converts them
+// or in reading order: the eight cells of a line's grid row (a text-only
+// line shows only its number and description), and the nine header boxes
+// (account key, reference, customer, date, address lines 1 and 2, total
+// before VAT, VAT, total with VAT).
+using LineCells = std::array<std::string, 8>;
+LineCells CellsOfLine(const Document::Line& line, bool reading);
+std::array<std::string, 9> HeaderCells(const Document& document, bool reading);
 
 } // namespace dovrel

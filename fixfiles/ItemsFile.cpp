@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace dovrel {
@@ -24,26 +23,17 @@ constexpr size_t kCategoryOffset = 52, kCategoryWidth = 3;
 constexpr size_t kForeignNameOffset = 85, kForeignNameWidth = 40;
 constexpr int64_t kProgressEvery = 5;
 
-// Keys compare without regard to the case of Latin letters only.
-std::string FoldKey(std::string_view key) {
-    return AsciiFold(key);
-}
-
-// Each distinct trimmed item key of the document, to the first entry that
-// holds it, and the sorted Latin digests of those keys. An item record whose
-// key field has none of these digests cannot match any line and is passed
-// over without being decoded: most of a large items file is passed over so.
-// A bit per value of a digest's top 12 bits answers most records at once.
+// The sorted Latin digests of the document's item keys. An item record
+// whose key field has none of these digests cannot match any line and is
+// passed over without being decoded: most of a large items file is passed
+// over so. A bit per value of a digest's top 12 bits answers most records at
+// once.
 struct ItemIndex {
-    std::unordered_map<std::string, int> firstEntry;
     std::vector<uint64_t> digests;
     std::array<uint64_t, 64> digestBits{};
 
-    explicit ItemIndex(const CurrentDocument& doc) {
-        int count = std::clamp<int>(doc.lineCount, 0, kMaxDocLines);
-        for (int entry = 1; entry <= count; ++entry)
-            firstEntry.try_emplace(FoldKey(Trim(doc.lines[entry].itemKey)), entry);
-        for (const auto& entry : firstEntry) {
+    explicit ItemIndex(const DocumentItems& items) {
+        for (const auto& entry : items.byKey()) {
             uint64_t digest = FieldPrefilter::LatinDigest(entry.first);
             digests.push_back(digest);
             digestBits[digest >> 58] |= uint64_t{1} << ((digest >> 52) & 63);
@@ -57,18 +47,17 @@ struct ItemIndex {
     }
 };
 
-// Gives the record's category code and foreign name to the first line that
-// has its key, if any.
-void ApplyItem(const unsigned char* record, const ItemIndex& index, CurrentDocument& doc) {
+// Gives the record's category code and foreign name to the item of its key,
+// if the document has one.
+void ApplyItem(const unsigned char* record, const ItemIndex& index, DocumentItems& items) {
     std::string_view stored = Field(record, kItemKeyOffset, kItemKeyWidth);
     if (!index.mayHold(FieldPrefilter::LatinDigest(stored)))
         return;
-    auto found = index.firstEntry.find(FoldKey(Trim(LogicalText(stored))));
-    if (found == index.firstEntry.end())
+    ItemDetails* item = items.find(LogicalText(stored));
+    if (item == nullptr)
         return;
-    DocumentLine& line = doc.lines[found->second];
-    line.catCode = std::string(Field(record, kCategoryOffset, kCategoryWidth));
-    line.foreignName = TrimCopy(Field(record, kForeignNameOffset, kForeignNameWidth));
+    item->categoryCode = std::string(Field(record, kCategoryOffset, kCategoryWidth));
+    item->foreignName = TrimCopy(Field(record, kForeignNameOffset, kForeignNameWidth));
 }
 
 } // namespace
@@ -86,18 +75,18 @@ int64_t LastScanRecord(int64_t fileLength, size_t recordLength) {
     return whole;
 }
 
-bool ReadITM(const Path& CompPath, CurrentDocument& doc, const Progress& progress) {
+bool ReadITM(const Path& CompPath, DocumentItems& items, const Progress& progress) {
     RecordFile file(ResolvePath(CompPath.plus("\\ITM.fix")), kItmRecordLength);
     int64_t last = LastScanRecord(file.length(), kItmRecordLength);
     ProgressEnds ends(progress);
     // One lookup per item record. When several records carry the same key,
     // each writes the same entry again, so the last of them in the file stays.
-    ItemIndex index(doc);
+    ItemIndex index(items);
     for (int64_t n = 2; n <= last; ++n) {
         const unsigned char* record = file.record(n);
         if (record == nullptr)
             break; // the file has become shorter; what was read still holds
-        ApplyItem(record, index, doc);
+        ApplyItem(record, index, items);
         if (n % kProgressEvery == 0 && progress)
             progress(n, last);
     }

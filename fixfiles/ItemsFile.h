@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fixfiles/CurrentDocument.h"
+#include "fixfiles/DocumentItems.h"
 #include "fixfiles/Progress.h"
 #include "platform/Path.h"
 
@@ -10,12 +10,12 @@ namespace dovrel {
 
 constexpr size_t kItmRecordLength = 500;
 
-// Gives the lines of the current document their items' category codes and
-// foreign names from CompPath\ITM.fix. True when the whole file was read;
+// Gives the items of a document's lines their category codes and foreign
+// names from CompPath\ITM.fix. True when the whole file was read;
 // a file that becomes shorter during the scan ends it early, still true, with
 // the items read so far applied. A missing or unreadable file raises an error
 // before anything is touched.
-bool ReadITM(const Path& CompPath, CurrentDocument& doc, const Progress& progress);
+bool ReadITM(const Path& CompPath, DocumentItems& items, const Progress& progress);
 
 // The last record ReadITM and ReadACT read: (length / record length) - 1,
 // rounded to the nearest whole number, halves to even. Records 2 up to it are

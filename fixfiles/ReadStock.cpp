@@ -517,7 +517,7 @@ void StockScan::accept(const Record& header, const Record& cont, const Date& dat
     doc.discountPercent = DoubleAt(c, 112);
     doc.vatPercent = DoubleAt(c, 128);
     // Checked before anything changes, so that a damaged amount leaves the
-    // current document as it was and showing the totals cannot fail.
+    // document shown as it was and showing the totals cannot fail.
     Document::Totals& totals = doc.totals;
     totals.beforeDiscount = DoubleAt(c, 154);
     totals.beforeVat = Checked(totals.beforeDiscount * factor_);

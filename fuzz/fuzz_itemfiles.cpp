@@ -1,8 +1,8 @@
 // The items, accounts and company readers on an arbitrary file. The input
 // starts with control bytes, then the file's bytes:
-//   lineCount 1 byte, signed: the current document's line count (any value)
+//   lines     1 byte: the document's line count, taken modulo 41
 //   keys      4 x 12 bytes: item keys of the document's lines (repeated
-//             over lines 1 to 40); the first is also looked up as an account
+//             over its lines); the first is also looked up as an account
 // The rest is written as ITM.fix, ACT.fix and adf.fix in a private directory.
 
 #include "FuzzSupport.h"
@@ -10,7 +10,7 @@
 #include "control/ProgressBar.h"
 #include "fixfiles/AccountsFile.h"
 #include "fixfiles/CompanyFile.h"
-#include "fixfiles/CurrentDocument.h"
+#include "fixfiles/DocumentItems.h"
 #include "fixfiles/ItemsFile.h"
 #include "fixfiles/TextDecoding.h"
 #include "platform/Controls.h"
@@ -24,14 +24,15 @@ namespace {
 
 constexpr size_t kKeys = 4;
 
-void Items(const std::string& dir, CurrentDocument& doc, ProgressBar progress) {
+void Items(const std::string& dir, DocumentItems& items, ProgressBar progress) {
     try {
-        ReadITM(Path(dir), doc, progress.steps());
+        ReadITM(Path(dir), items, progress.steps());
     } catch (const Error&) {
     }
     Require(progress.fill.Width() == 0, "the progress bar is empty after the items scan");
-    for (const DocumentLine& line : doc.lines)
-        Require(line.catCode.size() == 3 && line.itemKey.size() == 12, "fields keep their width");
+    for (const auto& [key, item] : items.byKey())
+        Require(item.categoryCode.size() == 3 && item.itemKey.size() <= 12,
+                "fields keep their width");
 }
 
 void Accounts(const std::string& dir, const std::string& key, ProgressBar progress) {
@@ -68,15 +69,14 @@ void Company(const std::string& dir) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Bytes in(data, size);
-    CurrentDocument doc;
-    doc.lineCount = static_cast<int8_t>(in.byte());
+    Document doc;
+    size_t lines = in.byte() % (kMaxDocLines + 1);
     std::string keys[kKeys];
     for (std::string& key : keys)
         key = in.text(12);
-    for (size_t line = 1; line <= kMaxDocLines; ++line) {
-        doc.lines[line].itemKey = keys[(line - 1) % kKeys];
-        doc.lines[line].itemKey.resize(12, ' ');
-    }
+    for (size_t line = 0; line < lines; ++line)
+        doc.lines.emplace_back().itemKey.logical = keys[line % kKeys];
+    DocumentItems items(doc);
 
     const std::string& dir = fuzz::PrivateDir();
     for (const char* name : {"/ITM.fix", "/ACT.fix", "/adf.fix"})
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     Shape frame("ProgressFrame", 3720, 4680, 3015, 495);
     Shape fill("ProgressFill", 3720, 4680, 0, 495);
-    Items(dir, doc, {frame, fill});
+    Items(dir, items, {frame, fill});
     Accounts(dir, keys[0], {frame, fill});
     Company(dir);
     return 0;

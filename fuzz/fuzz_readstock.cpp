@@ -71,8 +71,8 @@ void Walk(Card& card, const std::string& dir, const Request& r, const std::strin
     std::string fromDate = r.fromDate;
     card.ReadStock(dir, row, searchBy, searchValue, startFrom, fromDate);
     Require(card.ProgressFill.Width() == 0, "the progress bar is empty after a read");
-    int16_t lines = card.shared().Doc.lineCount;
-    Require(lines >= 0 && lines <= 40, "a document has 0 to 40 lines");
+    size_t lines = card.document() ? card.document()->lines.size() : 0;
+    Require(lines <= 40, "a document has 0 to 40 lines");
     Require(card.DocLines.Rows() >= 1 && card.DocLines.Cols() == 8,
             "the lines grid keeps its shape");
 }

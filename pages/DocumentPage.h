@@ -1,61 +1,68 @@
 #pragma once
 
 #include "fixfiles/CompanyFile.h"
-#include "fixfiles/CurrentDocument.h"
+#include "fixfiles/Document.h"
+#include "fixfiles/DocumentItems.h"
 #include "pages/PageFile.h"
 #include "pages/PageSettings.h"
 #include "platform/Clock.h"
-#include "platform/Grid.h"
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace dovrel {
-
-// What the control shows, as the page builders take it. Texts are code page
-// 1255, as shown.
-struct PageView {
-    explicit PageView(const Grid& grid) : lines(grid) {}
-
-    const Grid& lines;
-    std::string title;
-    std::string reference;
-    std::string date;
-    std::string customer, address1, address2;
-    std::string totalVat, vatValue, total1;
-    std::string rules;
-    bool drawings = false;
-    bool lineDiscount = false;
-    bool details = false;
-    bool showTotalFC = false;
-};
 
 // The two modes of the Hebrew page.
 constexpr int16_t kPricedPage = 0;
 constexpr int16_t kPageWithoutAmounts = 2;
 
-struct PageContext {
-    PageContext(const PageView& view, const CurrentDocument& doc, const PageSettings& settings,
-                CivilDate today, int16_t mode = kPricedPage);
-
-    const PageView& view;
-    const CurrentDocument& doc;
-    const PageSettings& settings;
-    CivilDate today;
-    // The Hebrew page's mode: 0 with amounts, 2 with a checkbox column
-    // instead; any other mode has neither.
-    int16_t mode = 0;
-    // The item keys of the document's lines, trimmed: entry i - 1 is line i.
-    std::vector<std::string_view> lineKeys;
+// The texts a control shows of its document, when the page is to print what
+// is shown: a host or the user may have changed a box or a cell. They stand
+// in for the texts the page would otherwise make of the document. Code page
+// 1255.
+struct ShownTexts {
+    std::string reference;
+    std::string date; // read as a day/month/year date; any other text is kept
+    std::string customer, address1, address2;
+    std::string totalVat, vatValue, total1;
+    std::vector<LineCells> lines; // the grid's rows, one a document line
 };
 
-// The Hebrew page of the document on display, right to left.
-void WriteHebrewPage(PageFile& page, const PageContext& context);
+// What a page needs besides the document and the day.
+struct PageOptions {
+    std::string title;
+    std::string rules; // the rules attribute of the lines table
+    bool drawings = false;
+    bool lineDiscount = false;
+    bool details = false;
+    bool showTotalFC = false;
+    // The Hebrew page's mode: 0 with amounts, 2 with a checkbox column
+    // instead; any other mode has neither.
+    int16_t mode = kPricedPage;
+    // The English page's descriptions from the items' foreign names.
+    bool useForeignNames = false;
+    PageSettings settings;
+    // The category codes, foreign names and pictures of the document's items.
+    DocumentItems items;
+    // The currency codes the English page prints come from its names.
+    CompanyRecord company;
+    // None: the page shows the document's texts as the control converts them.
+    std::optional<ShownTexts> shown;
+};
+
+// The texts a control would show of the document, as it converts them.
+ShownTexts ShownTextsOf(const Document& document);
+
+// The Hebrew page of a document, right to left. A document the control
+// cannot hold (more than 40 lines) is an error.
+void WriteHebrewPage(PageFile& page, const Document& document, const PageOptions& options,
+                     CivilDate today);
 // The English page, left to right, its totals computed from the lines.
-void WriteEnglishPage(PageFile& page, const PageContext& context, bool useForeignNames,
-                      const CompanyRecord& company);
+void WriteEnglishPage(PageFile& page, const Document& document, const PageOptions& options,
+                      CivilDate today);
 
 // Where the footer link of the Hebrew page leads.
 extern const char* const kMakerWebAddress;

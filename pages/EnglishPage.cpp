@@ -28,14 +28,15 @@ void WriteStyleAndCompany(PageFile& page, const PageContext& c) {
     page.line("</HEAD>");
     page.line("<BODY BGCOLOR='#FFFFFF'>");
     page.line("<table cellspacing='0' cellpadding='0' border='0' align='center' width='100%'>");
-    if (!c.settings.logoFile.empty()) {
+    if (!c.options.settings.logoFile.empty()) {
         page.line("<tr>");
-        page.line("<td align='left'><img src='" + EscapeHtml(c.settings.logoFile) + "'></td>");
+        page.line("<td align='left'><img src='" + EscapeHtml(c.options.settings.logoFile) +
+                  "'></td>");
         page.line("<td align='right' class=TD3>&nbsp;</td>");
         page.line("</tr>");
     }
     page.line("<tr>");
-    page.line("<td align='left' class=TD2>" + EscapeHtml(c.settings.compTitle) + "</td>");
+    page.line("<td align='left' class=TD2>" + EscapeHtml(c.options.settings.compTitle) + "</td>");
     page.line("<td align='right' class=TD3>&nbsp;</td>");
     page.line("</tr>");
     page.line("</table>");
@@ -47,11 +48,11 @@ void WriteHeading(PageFile& page, const PageContext& c) {
     page.line("<Font class=TD1>" + page::FormatToday(c.today, true, '-') + "</Font>");
     page.line("</div>");
     page.line("<div align='center'>");
-    page.line("<Font class=TD4>" + EscapeHtml(c.view.title) + "&nbsp;" +
-              EscapeHtml(c.view.reference) + "</Font>");
+    page.line("<Font class=TD4>" + EscapeHtml(c.options.title) + "&nbsp;" +
+              EscapeHtml(c.shown.reference) + "</Font>");
     page.line("<br>");
     page.line("<Font class=TD3>Date Produced:&nbsp;" +
-              page::FormatShownDate(c.view.date, true, '/') + "</Font>");
+              page::FormatShownDate(c.shown.date, true, '/') + "</Font>");
     page.line("</div>");
 }
 
@@ -68,28 +69,28 @@ void WriteAddressee(PageFile& page, const PageContext& c) {
     page.line("    <TD width='50%'></TD>");
     page.line("    <TD width='10%'></TD>");
     page.line("</TR>");
-    row("To: ", c.view.customer);
-    row("Address:", c.view.address1);
-    row("&nbsp;", c.view.address2);
+    row("To: ", c.shown.customer);
+    row("Address:", c.shown.address1);
+    row("&nbsp;", c.shown.address2);
     page.line("<TR><TD colspan='4'>&nbsp;</TD></TR>");
     page.line("</TABLE>");
 }
 
 void WriteLinesHead(PageFile& page, const PageContext& c) {
-    page.line("<table rules='" + c.view.rules +
+    page.line("<table rules='" + c.options.rules +
               "' width='100%' border='1' bordercolor='#000000' cellspacing='0'>");
     page.line("  <tr bgcolor='black'>");
     page.line("    <td align='left' class=TD5>Line</td>");
     page.line("    <td align='left' class=TD5>Item</td>");
     page.line("    <td align='left' class=TD5>Description</td>");
-    page.line(c.view.details ? "    <td align='left' class=TD5>Details</td>"
-                             : "    <td align='left' class=TD5>&nbsp;</td>");
+    page.line(c.options.details ? "    <td align='left' class=TD5>Details</td>"
+                                : "    <td align='left' class=TD5>&nbsp;</td>");
     page.line("    <td align='center' class=TD5>Qty.</td>");
     page.line("    <td align='center' class=TD5>Price</td>");
     page.line("    <td align='left' class=TD5>Coin</td>");
     page.line("    <td align='center' class=TD5>Total</td>");
-    if (c.view.drawings)
-        page.line("    <td width='" + EscapeHtml(c.settings.picX) +
+    if (c.options.drawings)
+        page.line("    <td width='" + EscapeHtml(c.options.settings.picX) +
                   "' align='center' class=TD5>Drawing</td>");
     page.line("  </tr>");
 }
@@ -98,12 +99,12 @@ bool DescriptionFromGrid(uint8_t type) {
     return type == 6 || type == 32 || type == 35;
 }
 
-std::string Description(const PageContext& c, int32_t row, bool useForeignNames) {
-    const std::string& shown = c.view.lines.TextMatrix(row, 2);
-    if (DescriptionFromGrid(c.doc.header.type) || !useForeignNames)
+std::string Description(const PageContext& c, int32_t row) {
+    const std::string& shown = page::Cell(c, row, 2);
+    if (DescriptionFromGrid(c.doc.type) || !c.options.useForeignNames)
         return shown;
-    const DocumentLine* line = page::LineOfRow(c, row);
-    std::string foreign = line != nullptr ? TrimCopy(line->foreignName) : std::string();
+    const ItemDetails* item = page::ItemOfRow(c, row);
+    std::string foreign = item != nullptr ? TrimCopy(item->foreignName) : std::string();
     return foreign.empty() ? shown : foreign;
 }
 
@@ -113,48 +114,48 @@ void WriteCell(PageFile& page, const char* align, const std::string& text) {
 }
 
 // Writes the line rows and gives the sum of the line totals.
-double WriteLineRows(PageFile& page, const PageContext& c, bool useForeignNames,
-                     const CompanyRecord& company) {
-    const Grid& grid = c.view.lines;
+double WriteLineRows(PageFile& page, const PageContext& c) {
     double sum = 0;
-    int32_t last = page::LastLineRow(grid);
+    int32_t last = page::LastLineRow(c);
     for (int32_t r = 1; r <= last; ++r) {
-        const LineAmounts& amounts = page::AmountsOfRow(c, r);
+        const Document::Line* amounts = page::AmountsOfRow(c, r);
         page.line("<tr>");
-        for (int32_t col = 0; col < grid.Cols(); ++col) {
+        for (int32_t col = 0; col < static_cast<int32_t>(LineCells().size()); ++col) {
             std::string text;
             const char* align = "left";
             switch (col) {
             case 2:
-                text = EscapeHtml(Description(c, r, useForeignNames));
+                text = EscapeHtml(Description(c, r));
                 break;
             case 3:
-                text = c.view.details ? EscapeHtml(grid.TextMatrix(r, 3)) : "";
+                text = c.options.details ? EscapeHtml(page::Cell(c, r, 3)) : "";
                 break;
             case 4:
             case 5:
-                text = EscapeHtml(grid.TextMatrix(r, col));
+                text = EscapeHtml(page::Cell(c, r, col));
                 align = "right";
                 break;
             case 6:
-                text = EscapeHtml(CurrencyNames(amounts.currency, company).second);
+                text = EscapeHtml(
+                    CurrencyNames(amounts != nullptr ? amounts->currency : 0, c.options.company)
+                        .second);
                 break;
             case 7:
                 align = "right";
-                if (amounts.quantity > 0) {
+                if (amounts != nullptr && amounts->quantity > 0) {
                     double total =
-                        amounts.quantity * amounts.price * (100 - amounts.discount) / 100;
+                        amounts->quantity * amounts->price * (100 - amounts->discount) / 100;
                     text = FormatAmount(total);
                     sum += total;
                 }
                 break;
             default:
-                text = EscapeHtml(grid.TextMatrix(r, col));
+                text = EscapeHtml(page::Cell(c, r, col));
                 break;
             }
             WriteCell(page, align, text);
         }
-        if (c.view.drawings)
+        if (c.options.drawings)
             page.line("<td align='right'>" + page::DrawingText(c, r) + "</td>");
         page.line("</tr>");
     }
@@ -186,14 +187,14 @@ void WriteBottom(PageFile& page, const PageContext& c, double sum) {
               "style='break-inside: avoid'>");
     page.line("<TR><TD width='60%'>");
     page.line("<TABLE align='left' width='100%' border='0' cellspacing='0'>");
-    for (const std::string& remark : c.doc.header.remarksLogical) {
+    for (const DocumentText& remark : c.doc.remarks) {
         page.line("<TR>");
-        page.line("<TD align='left' class=TD1>" + EscapeHtml(remark) + "</TD>");
+        page.line("<TD align='left' class=TD1>" + EscapeHtml(remark.logical) + "</TD>");
         page.line("</TR>");
     }
     page.line("</TABLE>");
     page.line("</TD><TD width='40%'>");
-    WriteTotals(page, c.doc.header.discountPercent, sum);
+    WriteTotals(page, c.doc.discountPercent, sum);
     page.line("</TABLE>");
     page.line("</TD></TR></TABLE>");
     page.line("<br><br><br><br><br><br><br>");
@@ -205,13 +206,14 @@ void WriteBottom(PageFile& page, const PageContext& c, double sum) {
 
 } // namespace
 
-void WriteEnglishPage(PageFile& page, const PageContext& context, bool useForeignNames,
-                      const CompanyRecord& company) {
+void WriteEnglishPage(PageFile& page, const Document& document, const PageOptions& options,
+                      CivilDate today) {
+    PageContext context(document, options, today);
     WriteStyleAndCompany(page, context);
     WriteHeading(page, context);
     WriteAddressee(page, context);
     WriteLinesHead(page, context);
-    double sum = WriteLineRows(page, context, useForeignNames, company);
+    double sum = WriteLineRows(page, context);
     WriteBottom(page, context, sum);
 }
 

@@ -1,6 +1,7 @@
 #include "pages/DocumentPage.h"
 
 #include "fixfiles/Formats.h"
+#include "fixfiles/TextDecoding.h"
 #include "pages/Html.h"
 #include "pages/PageParts.h"
 
@@ -34,17 +35,18 @@ void WriteStyleAndCompany(PageFile& page, const PageContext& c) {
     page.line("<BODY BGCOLOR='#FFFFFF'>");
     page.line(
         "<table cellspacing='0' cellpadding='0' border='0' align='center' width='100%' dir='rtl'>");
-    if (!c.settings.logoFile.empty()) {
+    if (!c.options.settings.logoFile.empty()) {
         page.line("<tr>");
         page.line("<td align='right' class=TD3>&nbsp;</td>");
-        page.line("<td align='left'><img src='" + EscapeHtml(c.settings.logoFile) + "'></td>");
+        page.line("<td align='left'><img src='" + EscapeHtml(c.options.settings.logoFile) +
+                  "'></td>");
         page.line("</tr>");
     }
     page.line("<tr>");
     page.line("<td align='right' class=TD1>&nbsp;</td>");
     // The company title is typed in the shared picture settings, so one desk's
     // text reaches every desk's page: escaped like every other text.
-    page.line("<td align='left' class=TD1>" + EscapeHtml(c.settings.compTitle) + "</td>");
+    page.line("<td align='left' class=TD1>" + EscapeHtml(c.options.settings.compTitle) + "</td>");
     page.line("</tr>");
     page.line("</table>");
     page.line("<hr align='center' noshade size='1' width='100%'>");
@@ -55,16 +57,16 @@ void WriteHeading(PageFile& page, const PageContext& c) {
     page.line("<Font class=TD1>" + page::FormatToday(c.today, false, '/') + "</Font>");
     page.line("</div>");
     page.line("<div align='center'>");
-    page.line("<Font class=TD4>" + EscapeHtml(c.view.reference) + "&nbsp;" +
-              EscapeHtml(c.view.title) + "</Font>");
+    page.line("<Font class=TD4>" + EscapeHtml(c.shown.reference) + "&nbsp;" +
+              EscapeHtml(c.options.title) + "</Font>");
     page.line("<br>");
-    page.line("<Font class=TD3>" + page::FormatShownDate(c.view.date, false, '/') + "&nbsp;" +
+    page.line("<Font class=TD3>" + page::FormatShownDate(c.shown.date, false, '/') + "&nbsp;" +
               H("תאריך הפקה") + "</Font>");
     page.line("</div>");
 }
 
 void WriteAddressee(PageFile& page, const PageContext& c) {
-    const DocumentHeader& h = c.doc.header;
+    const Document& d = c.doc;
     page.line("<TABLE width='100%' border='0' cellspacing='0'>");
     page.line("<TR><TD width='10%'></TD>");
     page.line("    <TD width='20%'></TD>");
@@ -72,17 +74,20 @@ void WriteAddressee(PageFile& page, const PageContext& c) {
     page.line("    <TD width='10%'></TD>");
     page.line("</TR>");
     page.line("<TR>");
-    page.line("<TD colspan='1' align='right' class=TD1>" + std::to_string(h.warehouse) + "</TD>");
+    page.line("<TD colspan='1' align='right' class=TD1>" + std::to_string(d.warehouse) + "</TD>");
     page.line(H("<TD align='left' class=TD1>: מחסן</TD>"));
-    page.line("<TD colspan='1' align='right' class=TD1>" + AsIsTable(h.customerVisual) + "</TD>");
+    page.line("<TD colspan='1' align='right' class=TD1>" +
+              AsIsTable(VisualText(d.customer.stored)) + "</TD>");
     page.line(H("<TD align='right' class=TD1>: לכבוד</TD>"));
     page.line("</TR>");
     page.line("<TR>");
-    page.line("<TD colspan='3' align='right' class=TD1>" + AsIsTable(h.address1Visual) + "</TD>");
+    page.line("<TD colspan='3' align='right' class=TD1>" +
+              AsIsTable(VisualText(d.address1.stored)) + "</TD>");
     page.line(H("<TD align='right' class=TD1>: כתובת</TD>"));
     page.line("</TR>");
     page.line("<TR>");
-    page.line("<TD colspan='3' align='right' class=TD1>" + AsIsTable(h.address2Visual) + "</TD>");
+    page.line("<TD colspan='3' align='right' class=TD1>" +
+              AsIsTable(VisualText(d.address2.stored)) + "</TD>");
     page.line("<TD align='right' class=TD1>&nbsp;</TD>");
     page.line("</TR>");
     page.line("<TR><TD colspan='4'>&nbsp;</TD></TR>");
@@ -93,23 +98,23 @@ void WriteLinesHead(PageFile& page, const PageContext& c, bool priced) {
     auto head = [&page](const char* utf8Caption) {
         page.line("    <td align='right' class=TD5>" + H(utf8Caption) + "</td>");
     };
-    page.line("<table rules='" + c.view.rules +
+    page.line("<table rules='" + c.options.rules +
               "' width='100%' border='1' bordercolor='#000000' cellspacing='0'>");
     page.line("  <tr>");
-    if (c.view.drawings)
-        page.line("    <td width='" + EscapeHtml(c.settings.picX) + "' align='right' class=TD5>" +
-                  H("שרטוט") + "</td>");
+    if (c.options.drawings)
+        page.line("    <td width='" + EscapeHtml(c.options.settings.picX) +
+                  "' align='right' class=TD5>" + H("שרטוט") + "</td>");
     if (priced) {
         head("סהכ שח");
-        if (c.view.lineDiscount)
+        if (c.options.lineDiscount)
             head("%הנחה");
         head("מטבע");
         head("מחיר");
     }
-    if (c.mode == kPageWithoutAmounts)
+    if (c.options.mode == kPageWithoutAmounts)
         head("נבדק");
     head("כמות");
-    if (c.view.details)
+    if (c.options.details)
         head("פרטים");
     head("תאור");
     head("פריט");
@@ -123,30 +128,31 @@ std::string DiscountCell(double discount) {
 }
 
 void WriteLineRows(PageFile& page, const PageContext& c, bool priced) {
-    const Grid& grid = c.view.lines;
-    auto cell = [&page, &grid](int32_t row, int32_t col) {
-        page.line(RightCell(EscapeHtml(grid.TextMatrix(row, col))));
+    auto cell = [&page, &c](int32_t row, int32_t col) {
+        page.line(RightCell(EscapeHtml(page::Cell(c, row, col))));
     };
-    int32_t last = page::LastLineRow(grid);
+    int32_t last = page::LastLineRow(c);
     for (int32_t r = 1; r <= last; ++r) {
         page.line("<tr>");
-        if (c.view.drawings)
+        if (c.options.drawings)
             page.line("<td align='right'>" + page::DrawingText(c, r) + "</td>");
         if (priced) {
             cell(r, 7);
-            if (c.view.lineDiscount)
-                page.line(RightCell(DiscountCell(page::AmountsOfRow(c, r).discount)));
+            if (c.options.lineDiscount) {
+                const Document::Line* amounts = page::AmountsOfRow(c, r);
+                page.line(RightCell(DiscountCell(amounts != nullptr ? amounts->discount : 0)));
+            }
             cell(r, 6);
             cell(r, 5);
         }
-        if (c.mode == kPageWithoutAmounts) {
+        if (c.options.mode == kPageWithoutAmounts) {
             page.line("<td align='right'><input type='checkbox' name='Sel" + std::to_string(r) +
                       "' value='0'></td>");
         }
         cell(r, 4);
-        if (c.view.details)
+        if (c.options.details)
             cell(r, 3);
-        page.line(RightCell(AsIsTable(c.doc.lines[static_cast<size_t>(r)].descriptionVisual)));
+        page.line(RightCell(AsIsTable(page::VisualDescription(c, r))));
         cell(r, 1);
         cell(r, 0);
         page.line("</tr>");
@@ -163,7 +169,9 @@ void WriteTotalRow(PageFile& page, const std::string& valueCell, const std::stri
 }
 
 void WriteTotals(PageFile& page, const PageContext& c) {
-    const DocumentHeader& h = c.doc.header;
+    const Document& d = c.doc;
+    double before = d.totals.beforeDiscount;
+    double foreign = d.totals.foreign;
     auto value = [](const std::string& text) {
         return "<TD align='right' class=TD1>" + text + "</TD>";
     };
@@ -172,18 +180,16 @@ void WriteTotals(PageFile& page, const PageContext& c) {
     };
     page.line("<TABLE rules='rows' align='left' width='100%' border='1' bordercolor='#000000' "
               "cellspacing='0'>");
-    WriteTotalRow(page, value(FormatAmount(h.totalBeforeDiscount)), label(": סהכ לפני הנחה"));
-    WriteTotalRow(page, value(FormatAmount(h.discountPercent * h.totalBeforeDiscount / 100.0)),
+    WriteTotalRow(page, value(FormatAmount(before)), label(": סהכ לפני הנחה"));
+    WriteTotalRow(page, value(FormatAmount(d.discountPercent * before / 100.0)),
                   H("<TD dir='ltr' align='right' class=TD5>הנחה : %") +
-                      FormatFixed2(h.discountPercent) + "</TD>");
-    WriteTotalRow(page, value(EscapeHtml(c.view.totalVat)), label(": סהכ"));
-    if (c.view.showTotalFC && std::fabs(h.foreignTotal) > 0.01 &&
-        std::fabs(h.foreignTotal - h.totalBeforeDiscount) > 1.0)
-        WriteTotalRow(page,
-                      "<TD align='right' class=TD1f>" + FormatAmount(h.foreignTotal) + "</TD>",
+                      FormatFixed2(d.discountPercent) + "</TD>");
+    WriteTotalRow(page, value(EscapeHtml(c.shown.totalVat)), label(": סהכ"));
+    if (c.options.showTotalFC && std::fabs(foreign) > 0.01 && std::fabs(foreign - before) > 1.0)
+        WriteTotalRow(page, "<TD align='right' class=TD1f>" + FormatAmount(foreign) + "</TD>",
                       label(": סהכ מטח"));
-    WriteTotalRow(page, value(EscapeHtml(c.view.vatValue)), label(": מעמ"));
-    WriteTotalRow(page, value(EscapeHtml(c.view.total1)), label(": סהכ כולל מעמ"));
+    WriteTotalRow(page, value(EscapeHtml(c.shown.vatValue)), label(": מעמ"));
+    WriteTotalRow(page, value(EscapeHtml(c.shown.total1)), label(": סהכ כולל מעמ"));
     page.line("</TABLE>");
 }
 
@@ -197,9 +203,9 @@ void WriteBottom(PageFile& page, const PageContext& c, bool priced) {
         WriteTotals(page, c);
     page.line("</TD><TD width='70%'>");
     page.line("<TABLE align='right' width='100%' border='0' cellspacing='0'>");
-    for (const std::string& remark : c.doc.header.remarksVisual) {
+    for (const DocumentText& remark : c.doc.remarks) {
         page.line("<TR>");
-        page.line("<TD align='right' class=TD1>" + AsIsTable(remark) + "</TD>");
+        page.line("<TD align='right' class=TD1>" + AsIsTable(VisualText(remark.stored)) + "</TD>");
         page.line("</TR>");
     }
     page.line("</TABLE>");
@@ -216,8 +222,10 @@ void WriteBottom(PageFile& page, const PageContext& c, bool priced) {
 
 } // namespace
 
-void WriteHebrewPage(PageFile& page, const PageContext& context) {
-    bool priced = context.mode == kPricedPage;
+void WriteHebrewPage(PageFile& page, const Document& document, const PageOptions& options,
+                     CivilDate today) {
+    PageContext context(document, options, today);
+    bool priced = options.mode == kPricedPage;
     WriteStyleAndCompany(page, context);
     WriteHeading(page, context);
     WriteAddressee(page, context);

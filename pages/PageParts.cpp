@@ -13,13 +13,31 @@
 
 namespace dovrel {
 
-PageContext::PageContext(const PageView& pageView, const CurrentDocument& document,
-                         const PageSettings& pageSettings, CivilDate pageDay, int16_t pageMode)
-    : view(pageView), doc(document), settings(pageSettings), today(pageDay), mode(pageMode) {
-    int count = std::clamp<int>(doc.lineCount, 0, kMaxDocLines);
-    for (int i = 1; i <= count; ++i)
-        lineKeys.push_back(Trim(doc.lines[static_cast<size_t>(i)].itemKey));
+ShownTexts ShownTextsOf(const Document& document) {
+    std::array<std::string, 9> header = HeaderCells(document, false);
+    ShownTexts shown{std::move(header[1]), std::move(header[3]), std::move(header[2]),
+                     std::move(header[4]), std::move(header[5]), std::move(header[6]),
+                     std::move(header[7]), std::move(header[8]), {}};
+    shown.lines.reserve(document.lines.size());
+    for (const Document::Line& line : document.lines)
+        shown.lines.push_back(CellsOfLine(line, false));
+    return shown;
 }
+
+namespace {
+
+// A document the control could not show has no page.
+const ShownTexts& MadeOf(const Document& document, std::optional<ShownTexts>& made) {
+    CheckControlHolds(document);
+    return made.emplace(ShownTextsOf(document));
+}
+
+} // namespace
+
+PageContext::PageContext(const Document& document, const PageOptions& pageOptions,
+                         CivilDate pageDay)
+    : doc(document), options(pageOptions), today(pageDay),
+      shown(pageOptions.shown ? *pageOptions.shown : MadeOf(document, made_)) {}
 
 } // namespace dovrel
 
@@ -64,40 +82,46 @@ std::string FormatShownDate(const std::string& text, bool monthFirst, char separ
     }
 }
 
-int32_t LastLineRow(const Grid& grid) {
-    int32_t last = grid.Rows() - 2;
-    if (last > kMaxDocLines)
+int32_t LastLineRow(const PageContext& context) {
+    size_t last = context.shown.lines.size();
+    if (last > static_cast<size_t>(kMaxDocLines))
         throw Error("The grid shows " + std::to_string(last) + " lines; a document holds at most " +
                     std::to_string(kMaxDocLines));
-    return last;
+    return static_cast<int32_t>(last);
 }
 
-const LineAmounts& AmountsOfRow(const PageContext& context, int32_t row) {
-    static const LineAmounts none;
-    std::string_view text = Trim(context.view.lines.TextMatrix(row, 0));
+const std::string& Cell(const PageContext& context, int32_t row, int32_t col) {
+    return context.shown.lines.at(static_cast<size_t>(row - 1)).at(static_cast<size_t>(col));
+}
+
+const Document::Line* AmountsOfRow(const PageContext& context, int32_t row) {
+    std::string_view text = Trim(Cell(context, row, 0));
     int number = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
     if (error != std::errc() || end != text.data() + text.size() || number < 1 ||
         number > kMaxDocLines)
-        return none;
-    return context.doc.amounts[static_cast<size_t>(number)];
+        return nullptr;
+    return AmountsOfNumber(context.doc, number);
 }
 
-const DocumentLine* LineOfRow(const PageContext& context, int32_t row) {
-    std::string_view key = Trim(context.view.lines.TextMatrix(row, 1));
-    for (size_t i = 0; i < context.lineKeys.size(); ++i)
-        if (EqualsNoCase(context.lineKeys[i], key))
-            return &context.doc.lines[i + 1];
-    return nullptr;
+const ItemDetails* ItemOfRow(const PageContext& context, int32_t row) {
+    return context.options.items.find(Cell(context, row, 1));
+}
+
+std::string VisualDescription(const PageContext& context, int32_t row) {
+    auto k = static_cast<size_t>(row - 1);
+    return k < context.doc.lines.size() ? VisualText(context.doc.lines[k].description.stored)
+                                        : std::string();
 }
 
 std::string DrawingText(const PageContext& context, int32_t row) {
-    const DocumentLine* line = LineOfRow(context, row);
-    if (line == nullptr || Trim(line->picFile).empty())
+    const ItemDetails* item = ItemOfRow(context, row);
+    if (item == nullptr || Trim(item->pictureFile).empty())
         return "&nbsp;";
-    const PageSettings& s = context.settings;
-    return "<img src='" + EscapeHtml(JoinFolder(s.picPath, TrimCopy(line->picFile))) + "' width='" +
-           EscapeHtml(s.picX) + "' height='" + EscapeHtml(s.picY) + "' border='0' align='middle'>";
+    const PageSettings& s = context.options.settings;
+    return "<img src='" + EscapeHtml(JoinFolder(s.picPath, TrimCopy(item->pictureFile))) +
+           "' width='" + EscapeHtml(s.picX) + "' height='" + EscapeHtml(s.picY) +
+           "' border='0' align='middle'>";
 }
 
 } // namespace dovrel::page

@@ -2,7 +2,7 @@
 
 #include "platform/Ascii.h"
 
-#include "fixfiles/CurrentDocument.h"
+#include "fixfiles/DocumentItems.h"
 #include "pictures/PictureCache.h"
 #include "pictures/PictureCollation.h"
 #include "platform/Error.h"
@@ -73,17 +73,15 @@ const std::string* PictureLookup::pictureFor(std::string_view itemKey,
     return nullptr;
 }
 
-void FillPictures(const std::string& dbName, CurrentDocument& doc, PictureCache& cache) {
+void FillPictures(const std::string& dbName, DocumentItems& items, PictureCache& cache) {
     if (!FileExists(PathFromCp1255(dbName)))
         return;
     std::shared_ptr<const PictureLookup> found = cache.lookupOf(dbName);
     const PictureLookup& lookup = *found;
-    int count = std::clamp<int>(doc.lineCount, 0, kMaxDocLines);
-    for (int i = 1; i <= count; ++i) {
-        DocumentLine& line = doc.lines[static_cast<size_t>(i)];
-        if (const std::string* picture = lookup.pictureFor(line.itemKey, line.catCode)) {
-            line.picFile = picture->substr(0, PictureDb::kPicFileSize);
-            line.picFile.resize(PictureDb::kPicFileSize, ' ');
+    for (auto& [key, item] : items.byKey()) {
+        if (const std::string* picture = lookup.pictureFor(item.itemKey, item.categoryCode)) {
+            item.pictureFile = picture->substr(0, PictureDb::kPicFileSize);
+            item.pictureFile.resize(PictureDb::kPicFileSize, ' ');
         }
     }
 }

@@ -10,8 +10,8 @@
 
 namespace dovrel {
 
+class DocumentItems;
 class PictureCache;
-struct CurrentDocument;
 
 // Finds the picture of a document line among the picture ranges. Bounds are
 // inclusive and compared in the pictures' text order; a Null bound leaves its
@@ -50,10 +50,10 @@ private:
     std::vector<Keys> keys_; // sort keys of the bounds, beside each range
 };
 
-// Gives each line of the document the picture file of the last range that
-// contains it (padded with spaces to 50 characters, cut at 50); lines that no
+// Gives each item of a document the picture file of the last range that
+// contains it (padded with spaces to 50 characters, cut at 50); items that no
 // range contains keep theirs. A missing database file changes nothing. The
 // cache keeps the ranges between calls.
-void FillPictures(const std::string& dbName, CurrentDocument& doc, PictureCache& cache);
+void FillPictures(const std::string& dbName, DocumentItems& items, PictureCache& cache);
 
 } // namespace dovrel

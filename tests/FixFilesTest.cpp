@@ -47,19 +47,31 @@ protected:
     };
 };
 
-// Item keys as the document reader leaves them: 12 characters.
-CurrentDocument DocumentWithKeys(const Texts& keys) {
-    CurrentDocument doc;
-    for (const std::string& key : keys)
-        doc.lines[++doc.lineCount].itemKey = (key + std::string(12, ' ')).substr(0, 12);
-    return doc;
-}
+// A document whose lines have these item keys (a blank one: a line without
+// an item), and the items of its lines.
+struct KeyedDocument {
+    explicit KeyedDocument(const Texts& keys) {
+        for (const std::string& key : keys)
+            doc.lines.emplace_back().itemKey.logical = key;
+        items = DocumentItems(doc);
+    }
+    ItemDetails& item(const std::string& key) { return *items.find(key); }
 
-// Each line's category code and foreign name, joined with "|".
-Texts LineFields(const CurrentDocument& doc) {
+    Document doc;
+    DocumentItems items;
+};
+
+// Each line's category code and foreign name, joined with "|": the first
+// line of a key holds its item's.
+Texts LineFields(const KeyedDocument& keyed) {
     Texts fields;
-    for (int entry = 1; entry <= doc.lineCount; ++entry)
-        fields.push_back(doc.lines[entry].catCode + "|" + doc.lines[entry].foreignName);
+    const ItemDetails none;
+    for (size_t k = 0; k < keyed.doc.lines.size(); ++k) {
+        const ItemDetails* item = keyed.items.holdsDetails(keyed.doc, k)
+                                      ? keyed.items.find(ItemKeyField(keyed.doc.lines[k]))
+                                      : &none;
+        fields.push_back(item->categoryCode + "|" + item->foreignName);
+    }
     return fields;
 }
 
@@ -90,9 +102,9 @@ TEST_F(ItemsFileTest, OnlyRecordsBetweenTheFirstAndTheLastAreRead) {
     // Three records hold only the first item; two hold none.
     TestCompany three(Items({Item("A1", "01", "First"), Item("A2", "02", "Second")}, false));
     TestCompany two(Items({Item("A1", "09", "Other")}, false));
-    CurrentDocument doc = DocumentWithKeys({"A1", "A2"});
+    KeyedDocument doc({"A1", "A2"});
     for (const TestCompany* company : {&three, &two}) {
-        EXPECT_TRUE(ReadITM(PathFromCp1255(company->compPath()), doc, progress));
+        EXPECT_TRUE(ReadITM(PathFromCp1255(company->compPath()), doc.items, progress));
         EXPECT_EQ(LineFields(doc), (Texts{"01 |First", "   |"}));
     }
     EXPECT_EQ(std::filesystem::file_size(two.file("ITM.fix")), 1000u);
@@ -106,25 +118,23 @@ TEST_F(ItemsFileTest, FillsTheFirstLineOfAKeyFromItsLastRecordAsStored) {
          Item("k1", "05", "Newer"), Item("ZZ", "77", "Not in the document")}));
     std::filesystem::rename(company.file("ITM.fix"), company.file("itm.FIX"));
     // Keys as the document reader decodes them, in any Latin case; a blank one meets no filler.
-    CurrentDocument doc = DocumentWithKeys(
+    KeyedDocument doc(
         {"X", "B7", "C3", "", "B7", "aB12", test::W("שלום"), "  q9", "ab13", "K1", "K1"});
-    doc.lines[4].foreignName = "kept";
-    ASSERT_TRUE(ReadITM(PathFromCp1255(company.compPath()), doc, progress));
+    doc.item("").foreignName = "kept";
+    ASSERT_TRUE(ReadITM(PathFromCp1255(company.compPath()), doc.items, progress));
     EXPECT_EQ(LineFields(doc),
               (Texts{"   |", "9  |Spare part", "\x80\x41 |\x80\x81", "   |kept", "   |",
                      "02 |Mixed", "01 |Peace", "03 |Spaced", "   |", "05 |Newer", "   |"}));
-    doc.lineCount = 1000; // held to the forty entries
-    EXPECT_TRUE(ReadITM(PathFromCp1255(company.compPath()), doc, progress));
 }
 
 TEST_F(ItemsFileTest, ProgressMovesDuringALongScanAndEndsEmpty) {
     TestCompany company(Items(ManyItems(200)));
-    CurrentDocument doc = DocumentWithKeys({"I199"});
+    KeyedDocument doc({"I199"});
     fill.setWidth(700);
     std::vector<int32_t> widths;
     Connection watching = fill.changed.connect([&] { widths.push_back(fill.Width()); });
-    ASSERT_TRUE(ReadITM(PathFromCp1255(company.compPath()), doc, progress));
-    EXPECT_EQ(doc.lines[1].foreignName, "Item 199");
+    ASSERT_TRUE(ReadITM(PathFromCp1255(company.compPath()), doc.items, progress));
+    EXPECT_EQ(doc.item("I199").foreignName, "Item 199");
     // 202 records: the bar is emptied, moves at records 5, 10, ... 200 of the 201 read,
     // to 3015 * n / 201 = 15 * n twips, and is emptied at the end.
     std::vector<int32_t> expected(42, 0);
@@ -135,25 +145,26 @@ TEST_F(ItemsFileTest, ProgressMovesDuringALongScanAndEndsEmpty) {
 
 TEST_F(ItemsFileTest, AMissingFileIsAnErrorThatTouchesNothing) {
     TestCompany company(json{{"accounts", json::array()}}.dump());
-    CurrentDocument doc = DocumentWithKeys({"A1"});
-    doc.lines[1].catCode = "abc";
+    KeyedDocument doc({"A1"});
+    doc.item("A1").categoryCode = "abc";
     fill.setWidth(500);
-    EXPECT_THAT([&] { ReadITM(PathFromCp1255(company.compPath()), doc, progress); },
+    EXPECT_THAT([&] { ReadITM(PathFromCp1255(company.compPath()), doc.items, progress); },
                 testing::ThrowsMessage<Error>(testing::HasSubstr("ITM.fix")));
     std::filesystem::create_directory(company.file("ITM.fix"));
-    EXPECT_THROW(ReadITM(PathFromCp1255(company.compPath()), doc, progress), Error);
-    EXPECT_EQ(std::pair(doc.lines[1].catCode, fill.Width()), std::pair(std::string("abc"), 500));
+    EXPECT_THROW(ReadITM(PathFromCp1255(company.compPath()), doc.items, progress), Error);
+    EXPECT_EQ(std::pair(doc.item("A1").categoryCode, fill.Width()),
+              std::pair(std::string("abc"), 500));
 }
 
 TEST_F(ItemsFileTest, AFileThatShrinksDuringTheScanEndsItWithWhatWasRead) {
     TestCompany company(Items(ManyItems(1000)));
-    CurrentDocument doc = DocumentWithKeys({"I3", "I900"});
+    KeyedDocument doc({"I3", "I900"});
     bool cut = false;
     Connection watching = fill.changed.connect([&] {
         if (fill.Width() > 0 && !std::exchange(cut, true))
             std::filesystem::resize_file(company.file("ITM.fix"), 300 * 500);
     });
-    EXPECT_TRUE(ReadITM(PathFromCp1255(company.compPath()), doc, progress));
+    EXPECT_TRUE(ReadITM(PathFromCp1255(company.compPath()), doc.items, progress));
     EXPECT_EQ(LineFields(doc), (Texts{"01 |Item 3", "   |"}));
 }
 

@@ -183,13 +183,17 @@ TEST_F(HostSessionTest, MissingDocumentFileAnswersTheMessageBoxOnce) {
 }
 
 TEST_F(HostSessionTest, NumbersThatAreNotFiniteAreWrittenAsNull) {
-    shared.Doc.header.foreignTotal = std::numeric_limits<double>::quiet_NaN();
-    shared.Doc.header.totalBeforeDiscount = std::numeric_limits<double>::infinity();
-    shared.Doc.amounts[7].price = -std::numeric_limits<double>::infinity();
-    shared.Doc.amounts[7].quantity = 2;
+    Document damaged;
+    damaged.totals.foreign = std::numeric_limits<double>::quiet_NaN();
+    damaged.totals.beforeDiscount = std::numeric_limits<double>::infinity();
+    Document::Line& line = damaged.lines.emplace_back();
+    line.lineNumber = 7;
+    line.itemKey.logical = "K7";
+    line.price = -std::numeric_limits<double>::infinity();
+    line.quantity = 2;
     session.card().PubSearchValue = Variant(std::nan(""));
     json state = ask({"state"})["state"];
-    const json& doc = state["doc"];
+    json doc = StateJson::Document(&damaged, nullptr);
     EXPECT_EQ(json({doc["header"]["foreignTotal"], doc["header"]["totalBeforeDiscount"],
                     doc["amounts"]["7"]["price"], doc["amounts"]["7"]["quantity"],
                     state["PubSearchValue"]}),

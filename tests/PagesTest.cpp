@@ -5,8 +5,10 @@
 #include "control/ItemPicsForm.h"
 #include "fixfiles/Formats.h"
 #include "fixfiles/TextDecoding.h"
+#include "pages/DocumentPage.h"
 #include "pages/Html.h"
 #include "pages/PageFile.h"
+#include "pictures/PictureDb.h"
 #include "platform/Error.h"
 #include "platform/SettingsStore.h"
 
@@ -117,6 +119,14 @@ protected:
         card->CreateHTMLEng(path, useForeignNames);
         return PageLines(ReadAll(path));
     }
+    // A page the writers make of a document without a control.
+    std::vector<std::string> written(const Document& document, const PageOptions& options,
+                                     bool inEnglish) {
+        PageFile page{Path()};
+        (inEnglish ? WriteEnglishPage : WriteHebrewPage)(page, document, options, clock.Today());
+        return PageLines(page.text());
+    }
+    const Document& shown() const { return *card->document(); }
 
     test::TempDir temp;
     test::ScopedEnv tmp{"TMPDIR", temp.str()};
@@ -143,7 +153,15 @@ TEST_F(PagesTest, HebrewPricedPageHasItsHeadHeadingLinesAndTotals) {
     card->ChkWithDrawing.setValue(1);
     card->chkLineDisc.setValue(1);
     card->ChkShowDetails.setValue(1);
-    state.Doc.lines[1].picFile = "a100.jpg" + std::string(42, ' ');
+    // A100 (category 01) has a drawing; B200 (category 02) lies in no range.
+    std::string database = temp.str() + "/db/";
+    fs::create_directory(database);
+    PictureDb pictures(database + PictureDb::kFileName);
+    pictures.create(false);
+    pictures.replaceAll({{0, "A100", "A100", std::nullopt, std::nullopt, "a100.jpg"}});
+    pics().txtDBPath.setText(database);
+    std::string compDir = company->compPath();
+    card->ReadITM(compDir);
     std::vector<std::string> page = hebrew();
 
     EXPECT_EQ(page.front(), "<HTML>");
@@ -157,7 +175,7 @@ TEST_F(PagesTest, HebrewPricedPageHasItsHeadHeadingLinesAndTotals) {
     EXPECT_TRUE(Has(page, W("<Font class=TD3>15/03/2024&nbsp;תאריך הפקה</Font>")));
     EXPECT_TRUE(Has(page, "<TD colspan='1' align='right' class=TD1>0</TD>"));
     EXPECT_TRUE(Has(page, "<TD colspan='1' align='right' class=TD1>" +
-                              AsIsTable(state.Doc.header.customerVisual) + "</TD>"));
+                              AsIsTable(VisualText(shown().customer.stored)) + "</TD>"));
 
     std::vector<std::string> heads = Starting(page, "    <td");
     std::vector<std::string> expected = {"    <td width='40' align='right' class=TD5>" +
@@ -176,11 +194,11 @@ TEST_F(PagesTest, HebrewPricedPageHasItsHeadHeadingLinesAndTotals) {
     EXPECT_EQ(Count(page, "<td align='right'>&nbsp;</td>"), 1u);
     EXPECT_TRUE(Has(page, RightCell("12.50")));
     EXPECT_TRUE(Has(page, RightCell("D1")));
-    EXPECT_TRUE(Has(page, RightCell(AsIsTable(state.Doc.lines[2].descriptionVisual))));
+    EXPECT_TRUE(Has(page, RightCell(AsIsTable(VisualText(shown().lines[1].description.stored)))));
 
-    double total = state.Doc.header.totalBeforeDiscount;
+    double total = shown().totals.beforeDiscount;
     EXPECT_TRUE(Has(page, "<TD align='right' class=TD1>" + FormatAmount(total) + "</TD>"));
-    double discount = state.Doc.header.discountPercent * total / 100.0;
+    double discount = shown().discountPercent * total / 100.0;
     EXPECT_TRUE(Has(page, "<TD align='right' class=TD1>" + FormatAmount(discount) + "</TD>"));
     EXPECT_TRUE(Has(page, W("<TD dir='ltr' align='right' class=TD5>הנחה : %10.00</TD>")));
     EXPECT_TRUE(Has(page, "<TD align='right' class=TD1>" + card->txtTotal1.Text() + "</TD>"));
@@ -212,9 +230,13 @@ TEST_F(PagesTest, ForeignCurrencyTotalShowsOnlyWhenItDiffersByMoreThanOne) {
     show(Delivery());
     card->ChkShowTotalFC.setValue(1);
     auto shown = [this](double foreign, double before) {
-        state.Doc.header.foreignTotal = foreign;
-        state.Doc.header.totalBeforeDiscount = before;
-        return Has(hebrew(), "<TD align='right' class=TD1f>" + FormatAmount(foreign) + "</TD>");
+        Document document = *card->document();
+        document.totals.foreign = foreign;
+        document.totals.beforeDiscount = before;
+        PageOptions options;
+        options.showTotalFC = card->ChkShowTotalFC.Value() == 1;
+        return Has(written(document, options, false),
+                   "<TD align='right' class=TD1f>" + FormatAmount(foreign) + "</TD>");
     };
     EXPECT_FALSE(shown(1000.0, 1000.5));
     EXPECT_TRUE(shown(1002.0, 1000.0));
@@ -274,11 +296,15 @@ TEST_F(PagesTest, EnglishPageComputesItsTotalsAndTakesForeignNames) {
     EXPECT_TRUE(total("Total:", "28.50"));
     EXPECT_TRUE(total("Vat:", " 0 "));
     EXPECT_TRUE(total("Final Total:", "28.50"));
-    EXPECT_TRUE(
-        Has(page, "<TD align='left' class=TD1>" + state.Doc.header.remarksLogical[2] + "</TD>"));
+    EXPECT_TRUE(Has(page, "<TD align='left' class=TD1>" + shown().remarks[2].logical + "</TD>"));
 
-    state.Doc.header.discountPercent = -2;
-    page = english(true);
+    Document document = shown();
+    document.discountPercent = -2;
+    PageOptions options;
+    options.useForeignNames = true;
+    options.items = card->items();
+    options.company = state.Company;
+    page = written(document, options, true);
     EXPECT_TRUE(total("Discount:", "-0.57"));
     EXPECT_TRUE(total("Final Total:", "29.07"));
 }
@@ -325,6 +351,30 @@ TEST_F(PagesTest, DocumentAndSettingsTextsReachThePageEscaped) {
     EXPECT_TRUE(Has(english(), "<TD colspan='3' align='left' class=TD1>" +
                                    EscapeHtml(card->txtCustomerName.Text()) + "</TD>"));
     EXPECT_NE(card->txtCustomerName.Text().find("script"), std::string::npos);
+}
+
+// The pages print what the control shows: a box or cell changed after the
+// document was read is printed as it is now; with no document shown, nothing
+// of an earlier document is left on the page.
+TEST_F(PagesTest, PagesPrintTheBoxesAsShownAndNothingOfAnEarlierDocument) {
+    show(Delivery());
+    card->txtTotal1.setText("7.00");
+    card->DocLines.setTextMatrix(1, 4, "99");
+    std::vector<std::string> page = hebrew();
+    EXPECT_TRUE(Has(page, "<TD align='right' class=TD1>7.00</TD>"));
+    EXPECT_TRUE(Has(page, RightCell("99")));
+
+    std::string customer = AsIsTable(VisualText(shown().customer.stored));
+    std::string remark = AsIsTable(VisualText(shown().remarks[0].stored));
+    int16_t type = 20;
+    int32_t past = 1000;
+    ASSERT_EQ(card->ShowDoc(company->compPath(), type, past), 0);
+    ASSERT_FALSE(card->document());
+    page = hebrew();
+    EXPECT_FALSE(Has(page, "<TD colspan='1' align='right' class=TD1>" + customer + "</TD>"));
+    EXPECT_FALSE(Has(page, "<TD align='right' class=TD1>" + remark + "</TD>"));
+    EXPECT_EQ(Count(page, "<TD align='right' class=TD1>" + AsIsTable("") + "</TD>"), 3u);
+    EXPECT_EQ(Count(page, "<tr>"), 2u); // the logo and company rows, no line
 }
 
 TEST_F(PagesTest, WriteCellWritesOnlyIntoThePageBeingBuilt) {

@@ -4,7 +4,7 @@
 #include "pictures/PictureDb.h"
 #include "ChildFailure.h"
 #include "TestCompany.h"
-#include "fixfiles/CurrentDocument.h"
+#include "fixfiles/DocumentItems.h"
 #include "pictures/PictureCache.h"
 #include "pictures/PictureCollation.h"
 #include "pictures/PictureLookup.h"
@@ -57,23 +57,27 @@ protected:
         chmod(dir.path().c_str(), 0777); // the children run as "nobody"
         db.setBusyTimeout(std::chrono::milliseconds(50));
     }
-    // The document lines (item key, category code), pictures looked up.
+    // The items (item key, category code), pictures looked up.
     std::vector<std::string>
     pictures(const std::vector<std::pair<std::string, std::string>>& lines) {
-        CurrentDocument doc;
-        doc.lineCount = static_cast<int16_t>(lines.size());
-        for (size_t i = 0; i < lines.size(); ++i) {
-            doc.lines[i + 1].itemKey = W(lines[i].first);
-            doc.lines[i + 1].catCode = W(lines[i].second);
-        }
-        FillPictures(dbName(), doc, cache);
         std::vector<std::string> shown;
-        for (size_t i = 1; i <= lines.size(); ++i) {
-            EXPECT_EQ(doc.lines[i].picFile.size(), 50u);
-            std::string pic = U(doc.lines[i].picFile);
+        for (const auto& [key, code] : lines) {
+            DocumentItems items = ItemsOf({key});
+            ItemDetails& item = items.byKey().begin()->second;
+            item.categoryCode = W(code);
+            FillPictures(dbName(), items, cache);
+            EXPECT_EQ(item.pictureFile.size(), 50u);
+            std::string pic = U(item.pictureFile);
             shown.push_back(pic.substr(0, pic.find_last_not_of(' ') + 1));
         }
         return shown;
+    }
+    // The items of a document whose lines have these item keys.
+    static DocumentItems ItemsOf(const std::vector<std::string>& keys) {
+        Document doc;
+        for (const std::string& key : keys)
+            doc.lines.emplace_back().itemKey.logical = W(key);
+        return DocumentItems(doc);
     }
     std::string dbName() const { return FromUtf8(Utf8(file.string())); }
     // Runs SQL on a plain connection, as another program would.
@@ -176,21 +180,21 @@ TEST_F(PictureDbTest, TheLastRangeInTheLookupOrderGivesTheLinePicture) {
 }
 
 TEST_F(PictureDbTest, TheLookupLeavesLinesAloneWithoutDatabaseOrRangeAndFailsOnANullPicture) {
-    CurrentDocument doc;
-    doc.lineCount = 2;
-    doc.lines[1].catCode = "001";
-    doc.lines[1].picFile = "old.jpg" + std::string(43, ' ');
+    DocumentItems doc = ItemsOf({"k1", "k2"});
+    ItemDetails& first = *doc.find("k1");
+    first.categoryCode = "001";
+    first.pictureFile = "old.jpg" + std::string(43, ' ');
     FillPictures(dbName(), doc, cache); // no file: nothing happens
-    EXPECT_EQ(doc.lines[1].picFile.substr(0, 7), "old.jpg");
+    EXPECT_EQ(first.pictureFile.substr(0, 7), "old.jpg");
     db.create(false);
     db.replaceAll({R("x", "y", {}, {}, "xy.jpg")});
     FillPictures(dbName(), doc, cache);
-    EXPECT_EQ(doc.lines[1].picFile.substr(0, 7), "old.jpg");
+    EXPECT_EQ(first.pictureFile.substr(0, 7), "old.jpg");
 
     db.replaceAll({R({}, {}, {}, {}, std::string(50, 'p'))});
     FillPictures(dbName(), doc, cache);
-    EXPECT_EQ(doc.lines[1].picFile, std::string(50, 'p'));
-    EXPECT_EQ(doc.lines[2].picFile, std::string(50, ' ')); // no code, no picture
+    EXPECT_EQ(first.pictureFile, std::string(50, 'p'));
+    EXPECT_EQ(doc.find("k2")->pictureFile, std::string(50, ' ')); // no code, no picture
 
     db.replaceAll({R({}, {}, {}, {}, "p")});
     otherProgram("UPDATE tItemPicture SET PicFile = NULL");
@@ -302,9 +306,11 @@ TEST_F(PictureDbTest, AFileThatIsNotAPictureDatabaseIsNamedAndKept) {
     std::filesystem::remove(file);
     otherProgram("CREATE TABLE other (x)");
     EXPECT_EQ(db.inspect().reason, "it has no table tItemPicture");
-    EXPECT_THAT(
-        FailureOf([&] { FillPictures(dbName(), *std::make_unique<CurrentDocument>(), cache); }),
-        HasSubstr("it has no table tItemPicture"));
+    EXPECT_THAT(FailureOf([&] {
+                    DocumentItems none;
+                    FillPictures(dbName(), none, cache);
+                }),
+                HasSubstr("it has no table tItemPicture"));
 }
 
 TEST_F(PictureDbTest, ADamagedFileIsAnErrorUntilReCreated) {

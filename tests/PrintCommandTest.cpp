@@ -182,6 +182,53 @@ TEST_F(PrintRunTest, DocumentsThatCannotBePrintedArePassedOver) {
     EXPECT_THAT(run.err, HasSubstr("ISHP.FIX record 16, reference "));
 }
 
+// The pages of a run are the pages the control prints of the same documents,
+// byte for byte, the control showing reading order: each delivery note
+// printed alone gives one of them.
+TEST_F(PrintRunTest, TheRunsPagesAreThoseTheControlPrints) {
+    json odd = test::Line("B200", "בורג", 2.5, 4);
+    odd["currency"] = 10;
+    odd["discount"] = 12.5;
+    odd["details"] = "D1";
+    odd["lineNumber"] = 5;
+    json doc1 = Doc(
+        20, "1", "משה כהן",
+        {Line("A100", "מסמר"), {{"key", "*"}, {"description", "הערה"}}, odd, Line("a100", "שוב")});
+    doc1["remarks"] = {"הערה ראשונה", "", "אחרונה"};
+    doc1["discountPercent"] = 10;
+    json doc2 = Doc(20, "2", "Buyer (Ltd)", {odd});
+    test::TestCompany company(json{
+        {"company", {{"name", "Demo"}, {"currencies", {"Euro"}}}},
+        {"items", {{{"key", "A100"}, {"name", "x"}, {"category", "01"}, {"foreignName", "Nail"}}}},
+        {"documents", {doc1, Doc(21, "9", "other"), doc2, Doc(20, "3", "")}}}
+                                  .dump());
+    ASSERT_EQ(RunCli({"settings", "set", "ReadingOrder", "1"}).code, 0);
+    for (std::vector<std::string> choices :
+         {std::vector<std::string>{"--lang", "he", "--line-discount", "--total-fc", "--drawings"},
+          {"--lang", "en", "--foreign-names", "--drawings"},
+          {"--lang", "he-noprices", "--rules", "rows"}}) {
+        choices.insert(choices.end(), {"--today", "2026-02-03", "--no-open", "--out"});
+        fs::path folder = temp.path() / choices[1], one = temp.path() / "one.htm";
+        std::vector<std::string> run = {"print", company.path().string(), "--all"};
+        run.insert(run.end(), choices.begin(), choices.end());
+        run.push_back(folder.string());
+        ASSERT_EQ(RunCli(run).code, 0) << choices[1];
+        std::set<std::string> pages, alone;
+        for (const auto& entry : fs::directory_iterator(folder))
+            pages.insert(ReadAll(entry.path()));
+        // The notes' headers lie at records 2, 10 and 13 (type 21 at 8).
+        for (int start : {2, 3, 11}) {
+            run = {"print", company.path().string(), "--start", std::to_string(start)};
+            run.insert(run.end(), choices.begin(), choices.end());
+            run.push_back(one.string());
+            if (RunCli(run).code == 0)
+                alone.insert(ReadAll(one));
+        }
+        EXPECT_EQ(pages.size(), 3u) << choices[1];
+        EXPECT_EQ(pages, alone) << choices[1];
+    }
+}
+
 // The text of a PDF as poppler reads it, without spaces and direction marks:
 // the Hebrew page sets some texts a character at a time.
 std::string Squeezed(const std::string& text) {

@@ -68,12 +68,18 @@ protected:
         EXPECT_TRUE(messages.shown().empty());
         return box(card->txtReference1);
     }
+    // The lines of the document shown, 0 when none is.
+    size_t shownLines() const { return card->document() ? card->document()->lines.size() : 0; }
+    // Whether a line of the document shown has amounts under this line number.
+    bool hasAmounts(int lineNumber) const {
+        return card->document() && AmountsOfNumber(*card->document(), lineNumber) != nullptr;
+    }
 };
 // Searches the reader answers mostly without decoding: Hebrew and mixed fields
 // in visual order, case, hidden-line keys, the grid after rejected documents.
 using ReadStockSearchTest = ReadStockTest;
 
-TEST_F(ReadStockTest, LoadsTheDocumentIntoBoxesGridAndCurrentDocument) {
+TEST_F(ReadStockTest, LoadsTheDocumentIntoBoxesGridAndKeepsIt) {
     write(json::parse(R"({"documents": [{"file": "ISHP.FIX", "filler": 8},
         {"type": 20, "reference": "4711", "customer": "משה כהן", "account": "1001",
          "address1": "הרצל 5", "address2": "תל אביב", "remarks": ["הערה ראשונה", "", "שלישית"],
@@ -107,28 +113,33 @@ TEST_F(ReadStockTest, LoadsTheDocumentIntoBoxesGridAndCurrentDocument) {
     EXPECT_EQ(gridRow(3), (Texts{"7", "B200", "Drill bits", "", "1.5", "10.00", "$", "15.00"}));
     EXPECT_EQ(gridRow(4), Texts(8, ""));
 
-    const CurrentDocument& d = state.Doc;
-    EXPECT_EQ(std::tuple(d.lineCount, d.header.warehouse, d.header.totalBeforeDiscount,
-                         d.header.discountPercent),
-              std::tuple(3, 3, 1000.0, 10.0));
-    EXPECT_DOUBLE_EQ(d.header.foreignTotal, (1234.5 * 2 * 0.875 + 15) * 0.9);
-    const auto& remarks = d.header.remarksLogical;
-    EXPECT_EQ(U(remarks[0] + "|" + remarks[1] + "|" + remarks[2]), "הערה ראשונה||שלישית");
-    // Visual texts keep the stored (reversed) order; a text-only line keeps no key.
-    EXPECT_EQ(U(d.header.customerVisual + "|" + d.header.remarksVisual[2]), "ןהכ השמ|תישילש");
-    EXPECT_EQ(U(d.lines[1].descriptionVisual + "|" + d.lines[2].descriptionVisual),
-              "ילמשח גרבמ|הרושל הרעה");
-    EXPECT_EQ(d.lines[1].itemKey + "|" + d.lines[2].itemKey + "|" + d.lines[3].itemKey,
-              "A100        |            |B200        ");
-    // Amounts are filed under the line's own number.
-    EXPECT_EQ(std::tuple(d.amounts[1].price, d.amounts[1].discount, d.amounts[1].currency,
-                         d.amounts[7].quantity),
-              std::tuple(1234.5, 12.5, 21, 1.5));
-    EXPECT_TRUE(d.amounts[2].isZero() && d.amounts[3].isZero());
-
     // The control keeps the document it shows, each text as stored and as shown.
     ASSERT_TRUE(card->document());
     const Document& doc = *card->document();
+    EXPECT_EQ(
+        std::tuple(doc.lines.size(), doc.warehouse, doc.totals.beforeDiscount, doc.discountPercent),
+        std::tuple(3u, 3, 1000.0, 10.0));
+    EXPECT_DOUBLE_EQ(doc.totals.foreign, (1234.5 * 2 * 0.875 + 15) * 0.9);
+    const auto& remarks = doc.remarks;
+    EXPECT_EQ(U(remarks[0].logical + "|" + remarks[1].logical + "|" + remarks[2].logical),
+              "הערה ראשונה||שלישית");
+    // Visual texts keep the stored (reversed) order; a text-only line keeps no key.
+    EXPECT_EQ(U(VisualText(doc.customer.stored) + "|" + VisualText(remarks[2].stored)),
+              "ןהכ השמ|תישילש");
+    EXPECT_EQ(U(VisualText(doc.lines[0].description.stored) + "|" +
+                VisualText(doc.lines[1].description.stored)),
+              "ילמשח גרבמ|הרושל הרעה");
+    EXPECT_EQ(ItemKeyField(doc.lines[0]) + "|" + ItemKeyField(doc.lines[1]) + "|" +
+                  ItemKeyField(doc.lines[2]),
+              "A100        |            |B200        ");
+    // Amounts are found under the line's own number.
+    const Document::Line* first = AmountsOfNumber(doc, 1);
+    ASSERT_TRUE(first != nullptr && AmountsOfNumber(doc, 7) != nullptr);
+    EXPECT_EQ(std::tuple(first->price, first->discount, first->currency,
+                         AmountsOfNumber(doc, 7)->quantity),
+              std::tuple(1234.5, 12.5, 21, 1.5));
+    EXPECT_TRUE(!hasAmounts(2) && !hasAmounts(3));
+
     EXPECT_EQ(
         std::tuple(doc.type, doc.record, doc.file, doc.lines.size(), doc.lines[1].textOnly,
                    doc.lines[2].lineNumber, doc.totals.beforeVat, doc.totals.withVat),
@@ -137,7 +148,6 @@ TEST_F(ReadStockTest, LoadsTheDocumentIntoBoxesGridAndCurrentDocument) {
               "ןהכ השמ|משה כהן|5 הרצל");
     EXPECT_EQ(U(doc.lines[0].description.logical + "|" + doc.lines[0].currencyName),
               "מברג חשמלי|ש");
-    EXPECT_EQ(doc.totals.foreign, d.header.foreignTotal);
 }
 
 // The scan alone changes neither the boxes nor the grid and reports nothing;
@@ -221,9 +231,8 @@ TEST(ScanTest, TheQueryDecidesWhatIsFoundAndWhereTheScanStands) {
     EXPECT_EQ(steps, (std::vector<std::pair<int64_t, int64_t>>{{0, 0}, {5, 10}}));
 }
 
-// A read that fails keeps the current document of the document still shown:
-// emptying its lines left the pages a header and a line count without lines.
-TEST_F(ReadStockTest, AFailedReadKeepsTheCurrentDocumentOfTheDocumentShown) {
+// A read that fails keeps the document shown, for the pages and the host.
+TEST_F(ReadStockTest, AFailedReadKeepsTheDocumentShown) {
     std::vector<json> many;
     for (int i = 0; i < 41; ++i)
         many.push_back(Line("K" + std::to_string(i), "x"));
@@ -231,8 +240,10 @@ TEST_F(ReadStockTest, AFailedReadKeepsTheCurrentDocumentOfTheDocumentShown) {
     read("First");
     ASSERT_EQ(box(card->txtReference1), "1");
     EXPECT_EQ(read("Next"), 0);
-    EXPECT_EQ(std::tuple(box(card->txtReference1), state.Doc.lineCount, state.Doc.lines[1].itemKey),
-              std::tuple("1", 1, "A1          "));
+    ASSERT_TRUE(card->document());
+    EXPECT_EQ(std::tuple(box(card->txtReference1), card->document()->lines.size(),
+                         U(card->document()->lines[0].itemKey.logical)),
+              std::tuple("1", size_t{1}, "A1"));
 }
 
 // The company's own currency names show from the first document on. Its
@@ -280,13 +291,13 @@ TEST_F(ReadStockTest, WalksForwardAndBackwardThroughTheDocumentsOfTheType) {
     expectRead("First", 4, "1");
     expectRead("Next", 11, "3", 8);
     expectRead("Next", 15, "4");
-    EXPECT_EQ(state.Doc.lineCount, 0);
+    EXPECT_EQ(shownLines(), 0u);
 
-    // Past the last document: everything is emptied, the header stays.
+    // Past the last document: everything is emptied, no document is kept.
     expectRead("Next", 16, "", 15);
     EXPECT_EQ(std::tuple(box(card->txtCustomerName), card->DocLines.Rows(), card->PubPrevLocation,
-                         state.Doc.header.type),
-              std::tuple("", 2, 14, 20));
+                         card->document().has_value()),
+              std::tuple("", 2, 14, false));
     // Next from the last record reads only that record; far past the end starts there.
     expectRead("Next", 16, "", 15);
     card->PubACTLocation = 500;
@@ -353,10 +364,10 @@ TEST_F(ReadStockTest, ItemKeyAndDetailsSearchesShowTheWholeDocumentFound) {
     EXPECT_EQ(box(card->txtReference1), "1");
     ASSERT_EQ(card->DocLines.Rows(), 4);
     EXPECT_EQ(gridRow(1)[0] + gridRow(1)[1] + gridRow(2)[0] + gridRow(2)[1], "1K12K2");
-    EXPECT_EQ(state.Doc.lineCount, 2);
-    EXPECT_EQ(state.Doc.lines[1].itemKey, "K1          ");
-    EXPECT_FALSE(state.Doc.amounts[1].isZero());
-    EXPECT_FALSE(state.Doc.amounts[2].isZero());
+    EXPECT_EQ(shownLines(), 2u);
+    EXPECT_EQ(ItemKeyField(card->document()->lines[0]), "K1          ");
+    EXPECT_TRUE(hasAmounts(1));
+    EXPECT_TRUE(hasAmounts(2));
 
     // The account box narrows an item search to that account.
     readLines("ItemKey", "K1", "2002");
@@ -384,12 +395,12 @@ TEST_F(ReadStockTest, HiddenForeignAndKeylessLines) {
     ASSERT_EQ(card->DocLines.Rows(), 4);
     EXPECT_EQ(cell(1, 2), "shown");
     EXPECT_EQ(gridRow(2), (Texts{"4", "", "no key", "", "2", "7.00", "ש", "14.00"}));
-    EXPECT_EQ(state.Doc.lineCount, 2);
+    EXPECT_EQ(shownLines(), 2u);
     // Latin text is stored as it reads.
-    EXPECT_EQ(U(state.Doc.lines[2].descriptionVisual), "no key");
-    EXPECT_EQ(state.Doc.lines[2].itemKey, std::string(12, ' '));
-    EXPECT_TRUE(state.Doc.amounts[3].isZero() && state.Doc.amounts[4].isZero());
-    EXPECT_DOUBLE_EQ(state.Doc.header.foreignTotal, 10);
+    EXPECT_EQ(U(VisualText(card->document()->lines[1].description.stored)), "no key");
+    EXPECT_EQ(ItemKeyField(card->document()->lines[1]), std::string(12, ' '));
+    EXPECT_TRUE(!hasAmounts(3) && !hasAmounts(4));
+    EXPECT_DOUBLE_EQ(card->document()->totals.foreign, 10);
 }
 
 TEST_F(ReadStockTest, MissingFilesAreReportedAndChangeNothing) {
@@ -404,9 +415,9 @@ TEST_F(ReadStockTest, MissingFilesAreReportedAndChangeNothing) {
     for (const auto& shown : messages.shown())
         EXPECT_EQ(std::tuple(shown.icon, shown.buttons, U(shown.title), U(shown.text)),
                   std::tuple(MsgIcon::Critical, MsgButtons::Ok, "שגיאה", "קבצי מסמכים לא נמצאו"));
-    EXPECT_EQ(std::tuple(box(card->txtReference1), card->DocLines.Rows(), state.Doc.lineCount,
+    EXPECT_EQ(std::tuple(box(card->txtReference1), card->DocLines.Rows(), shownLines(),
                          card->PubACTLocation),
-              std::tuple("1", 3, 1, 2));
+              std::tuple("1", 3, 1u, 2));
 
     // Names are matched without regard to case, and "/" works like "\".
     std::filesystem::rename(company->file("ISHP.FIX"), company->file("ishp.fix"));
@@ -550,11 +561,11 @@ TEST_F(ReadStockSearchTest, TheGridShowsOnlyTheDocumentFoundAfterRejectedOnes) {
     EXPECT_EQ(find("ItemKey", "A17"), "17");
     ASSERT_EQ(card->DocLines.Rows(), 4); // heading, A17, B, the empty row
     EXPECT_EQ(cell(1, 1) + "|" + cell(2, 1), "A17|B");
-    EXPECT_EQ(state.Doc.lineCount, 2);
+    EXPECT_EQ(shownLines(), 2u);
 
     EXPECT_EQ(find("ItemKey", "A99"), "");
     // Only the heading and the empty row.
-    EXPECT_EQ(std::tuple(card->DocLines.Rows(), state.Doc.lineCount), std::tuple(2, 0));
+    EXPECT_EQ(std::tuple(card->DocLines.Rows(), shownLines()), std::tuple(2, 0u));
 }
 
 // The prefilter may only pass over fields that cannot match once decoded.

@@ -6,13 +6,18 @@
 #include "control/Card.h"
 #include "fixfiles/CompanyFile.h"
 #include "fixfiles/DocTypes.h"
+#include "fixfiles/ItemsFile.h"
 #include "fixfiles/ReadStock.h"
 #include "fixfiles/TextDecoding.h"
+#include "pages/DocumentPage.h"
+#include "pages/Html.h"
 #include "pages/PageFile.h"
+#include "pictures/PictureLookup.h"
 #include "platform/Ascii.h"
 #include "platform/Encoding.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
+#include "platform/SafeFile.h"
 #include "platform/TerminalText.h"
 
 #include <chrono>
@@ -119,6 +124,68 @@ void PrintCommand::applyChoices(Card& card) const {
         card.txtFromDate.setText(FromUtf8(Utf8(options_.fromDate)));
 }
 
+namespace {
+
+// A list position the control's list would refuse is an error, as there.
+int32_t ListPosition(int32_t index, int32_t entries, const char* list) {
+    if (index < -1 || index >= entries)
+        throw Error("Invalid list position " + std::to_string(index) + " for " + list);
+    return index;
+}
+
+} // namespace
+
+PrintCommand::Choices PrintCommand::SavedChoices(SettingsStore& settings,
+                                                 const std::string& appName) {
+    Choices c;
+    c.title = FixedDocTypes()[0].hebrewTitle; // the start-up shows the first type's title
+    auto text = [&](const char* key, const char* stored) {
+        return settings.GetSetting(appName, "Params", key, stored);
+    };
+    auto check = [&](const char* key, const char* stored) {
+        int32_t value = Variant(text(key, stored)).toInt32();
+        if (value < 0 || value > 2)
+            throw Error("Invalid check box value " + std::to_string(value));
+        return value;
+    };
+    try {
+        ListPosition(Variant(text("DocType", "1")).toInt32(), kFilledDocTypes, "cmbDocType");
+        c.title = text("Title", "");
+        c.drawings = check("WithDrawing", "0");
+        c.lang = ListPosition(Variant(text("DocLang", "1")).toInt32(), 3, "CmbDocLang");
+        c.useForeignNames = check("UseFname", "0");
+        c.lineDiscount = check("LineDisc", "0");
+        c.details = check("ShowDetails", "1");
+        c.totalFc = check("ShowTotalFC", "0");
+        c.rules = ListPosition(Variant(text("Rules", "0")).toInt32(), 4, "cmbRules");
+        c.fromDate = text("FromDate", "01/01/1980");
+    } catch (const std::exception&) {
+        // As at the control's start-up: the choices after a refused one keep
+        // their start-up values.
+    }
+    return c;
+}
+
+void PrintCommand::applyChoices(Choices& choices) const {
+    auto choose = [](int32_t& value, const std::optional<bool>& on) {
+        if (on)
+            value = *on ? 1 : 0;
+    };
+    if (options_.lang)
+        choices.lang = ListPosition(*options_.lang, 3, "CmbDocLang");
+    choose(choices.drawings, options_.drawings);
+    choose(choices.lineDiscount, options_.lineDiscount);
+    choose(choices.details, options_.details);
+    choose(choices.totalFc, options_.totalFc);
+    choose(choices.useForeignNames, options_.foreignNames);
+    if (options_.rules)
+        choices.rules = ListPosition(*options_.rules, 4, "cmbRules");
+    if (options_.title)
+        choices.title = FromUtf8(Utf8(*options_.title));
+    if (!options_.fromDate.empty())
+        choices.fromDate = FromUtf8(Utf8(options_.fromDate));
+}
+
 int PrintCommand::run(std::ostream& out, std::ostream& err) {
     if (options_.count < 1)
         throw Error("The count must be 1 or more");
@@ -140,6 +207,13 @@ int PrintCommand::run(std::ostream& out, std::ostream& err) {
     if (several && !fs::is_directory(options_.out, ec) && !fs::create_directory(options_.out, ec))
         throw Error("Cannot make the folder " + Path(options_.out).shown().str() + ": " +
                     ec.message());
+    if (several) {
+        Choices choices = SavedChoices(settings_, shared_.AppName);
+        applyChoices(choices);
+        if (choices.lang < 0 || choices.lang > 2)
+            throw Error("No page language is chosen; give one with --lang");
+        return printRun(choices, out, err);
+    }
     ClosingFormPresenter forms;
     MemoryClipboard clipboard;
     SettableClock clock;
@@ -151,19 +225,18 @@ int PrintCommand::run(std::ostream& out, std::ostream& err) {
     applyChoices(card);
     if (card.CmbDocLang.ListIndex() < 0 || card.CmbDocLang.ListIndex() > 2)
         throw Error("No page language is chosen; give one with --lang");
-    int code = several ? printRun(card, out, err) : printOne(card, out, err);
+    int code = printOne(card, out, err);
     bool any = false;
     ReportMessages(messages_, err, any);
     return code;
 }
 
-// Writes the page of the document the control shows at path, as HTML or,
-// with --pdf, queued for Chromium.
-bool PrintCommand::writeOne(Card& card, const Path& path) {
+// Writes a page at path, as HTML or, with --pdf, queued for Chromium.
+bool PrintCommand::writeOne(const std::function<bool(const Path&)>& write, const Path& path) {
     if (!pdf_)
-        return card.WritePage(path);
+        return write(path);
     Path page = pdf_->pagePath();
-    if (!card.WritePage(page))
+    if (!write(page))
         return false;
     pdf_->print(page, path);
     return true;
@@ -188,7 +261,7 @@ int PrintCommand::printOne(Card& card, std::ostream& out, std::ostream& err) {
         if (options_.pdf)
             path = Path(fs::path(path.native()).replace_extension(".pdf").string());
     }
-    writeOne(card, path);
+    writeOne([&card](const Path& page) { return card.WritePage(page); }, path);
     if (pdf_) {
         ChromiumPdf::Outcome made = pdf_->finish();
         for (const std::string& failure : made.failures)
@@ -210,30 +283,58 @@ void PrintCommand::showProgress(int64_t position, int64_t records, int32_t writt
                << std::flush;
 }
 
+// The page settings as the picture settings form keeps them, and the
+// control's choices for every page of a run.
+PageOptions PrintCommand::runOptions(const Choices& choices, const DocTypeRow& type) const {
+    PageOptions page;
+    auto saved = [this](const char* key, const char* utf8) {
+        return settings_.GetSetting(shared_.AppName, "Params", key, FromUtf8(Utf8(utf8)));
+    };
+    page.settings = {saved("LogoFile", "c:\\logo.jpg"),
+                     saved("CompTitle", "רחוב הגפן 9, חיפה. טלפון: 04-8123456"),
+                     saved("PicPath", "c:\\"), saved("PicX", "50"), saved("PicY", "50")};
+    page.title = choices.title;
+    if (page.title.empty())
+        page.title = choices.lang == 1 ? type.englishTitle : type.hebrewTitle;
+    page.rules = RulesFor(choices.rules);
+    page.drawings = choices.drawings == 1;
+    page.lineDiscount = choices.lineDiscount == 1;
+    page.details = choices.details == 1;
+    page.showTotalFC = choices.totalFc == 1;
+    page.mode = choices.lang == 2 ? kPageWithoutAmounts : kPricedPage;
+    page.useForeignNames = choices.useForeignNames == 1;
+    return page;
+}
+
 // The documents from the start record on, found by the reader's walk over
-// the type's file; one that cannot be read or printed is named and passed
-// over, and the run goes on.
-int PrintCommand::printRun(Card& card, std::ostream& out, std::ostream& err) {
-    int16_t row = DocTypeIndex(shared_.DocTypes, options_.type);
-    const DocTypeRow& type = shared_.DocTypes[static_cast<size_t>(row)];
-    card.cmbDocType.setListIndex(row);
-    card.txtCompPath.setText(compPath_);
-    shared_.CompDir = compPath_;
-    Path file =
-        PathFromCp1255(compPath_).plus(shared_.DocFiles[static_cast<size_t>(type.fileNumber)]);
+// the type's file, each written by the page writers as the print button
+// writes it; one that cannot be read or printed is named and passed over,
+// and the run goes on.
+int PrintCommand::printRun(const Choices& choices, std::ostream& out, std::ostream& err) {
+    const DocTypeTable& types = FixedDocTypes();
+    const DocFileTable& files = FixedDocFiles();
+    const DocTypeRow& type = types[static_cast<size_t>(DocTypeIndex(types, options_.type))];
+    Path compDir = PathFromCp1255(compPath_);
+    Path file = compDir.plus(files[static_cast<size_t>(type.fileNumber)]);
     if (type.fileNumber < 1 || !FileExists(file)) {
         err << "dovrel: " << TerminalText(Utf8("שגיאה")) << ": "
             << TerminalText(Utf8("קבצי מסמכים לא נמצאו")) << '\n';
         return kExitFailed;
     }
-    std::string fromText = card.txtFromDate.Text();
     std::optional<Date> from;
-    if (fromText.size() >= 6)
-        from = TextToDate(fromText);
-    ReadAdf(PathFromCp1255(compPath_), shared_.Company);
-    DocumentWalk::Types types;
-    types.set(static_cast<size_t>(type.code));
-    DocumentWalk walk(ResolvePath(file), types, shared_.Company, from, std::nullopt,
+    if (choices.fromDate.size() >= 6)
+        from = TextToDate(choices.fromDate);
+    ReadAdf(compDir, shared_.Company);
+    PageOptions page = runOptions(choices, type);
+    page.company = shared_.Company;
+    bool items = page.drawings || page.useForeignNames;
+    std::string database =
+        JoinFolder(settings_.GetSetting(shared_.AppName, "Params", "DBPath", "c:\\"), "Dovrel.def");
+    CivilDate today = options_.today ? *options_.today : SystemClock().Today();
+    Shape progressFrame("ProgressFrame", 0, 0, 0, 0), progressFill("ProgressFill", 0, 0, 0, 0);
+    DocumentWalk::Types wanted;
+    wanted.set(static_cast<size_t>(type.code));
+    DocumentWalk walk(ResolvePath(file), wanted, shared_.Company, from, std::nullopt,
                       options_.start);
     PageNames names(options_.out, options_.pdf ? ".pdf" : ".htm");
     int32_t written = 0, skipped = 0;
@@ -243,10 +344,23 @@ int PrintCommand::printRun(Card& card, std::ostream& out, std::ostream& err) {
         if (step.kind == DocumentWalk::Step::Kind::Document) {
             Path path = names.next(type.code, ToUtf8(step.document->reference.reading).str());
             try {
-                shared_.Doc = ToCurrentDocument(*step.document);
-                card.PubACTLocation = card.PubPrevLocation = step.record;
-                card.showDocument(std::move(*step.document));
-                writeOne(card, path);
+                // The items and their pictures are looked up for each document,
+                // as the print button does.
+                page.items = DocumentItems(*step.document);
+                if (items)
+                    ReadITM(compDir, page.items, {progressFrame, progressFill});
+                FillPictures(database, page.items, shared_.Pictures);
+                writeOne(
+                    [&](const Path& at) {
+                        PageFile made(at);
+                        if (choices.lang == 1)
+                            WriteEnglishPage(made, *step.document, page, today);
+                        else
+                            WriteHebrewPage(made, *step.document, page, today);
+                        made.commit();
+                        return true;
+                    },
+                    path);
                 if (!pdf_)
                     out << TerminalText(path.shown()) << '\n' << std::flush;
                 ++written;
@@ -256,8 +370,8 @@ int PrintCommand::printRun(Card& card, std::ostream& out, std::ostream& err) {
         }
         if (!failure.empty()) {
             ++skipped;
-            std::string name = shared_.DocFiles[static_cast<size_t>(type.fileNumber)].substr(1) +
-                               " record " + std::to_string(step.record) + ", reference " +
+            std::string name = files[static_cast<size_t>(type.fileNumber)].substr(1) + " record " +
+                               std::to_string(step.record) + ", reference " +
                                (step.reference.empty() ? "(none)" : step.reference);
             err << (progress_ ? "\r" : "") << "dovrel: passed over the document at "
                 << TerminalText(Utf8(name)) << ": " << TerminalText(Utf8(failure)) << '\n';

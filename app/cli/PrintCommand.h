@@ -1,6 +1,7 @@
 #pragma once
 
 #include "control/ModuleState.h"
+#include "fixfiles/DocTypes.h"
 #include "fixfiles/Document.h"
 #include "platform/Browser.h"
 #include "platform/Clock.h"
@@ -8,6 +9,7 @@
 #include "platform/SettingsStore.h"
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -17,6 +19,7 @@ namespace dovrel {
 
 class Card;
 class ChromiumPdf;
+struct PageOptions;
 
 struct PrintOptions {
     std::string compDir;         // UTF-8, as typed
@@ -67,11 +70,26 @@ public:
     // < > | ") replaced by "_"; "TYPE-document" for an empty reference.
     static std::string PageName(int type, const std::string& reference);
 
+    // The page choices the control saves (language, options, rules, title,
+    // from-date), as its start-up reads them: the first stored value the
+    // control would refuse ends the reading, the ones after it keep their
+    // start-up values.
+    struct Choices {
+        int32_t lang = 0;
+        int32_t drawings = 0, useForeignNames = 0, lineDiscount = 0, details = 0, totalFc = 0;
+        int32_t rules = -1;
+        std::string title; // code page 1255
+        std::string fromDate = "01/01/1980";
+    };
+    static Choices SavedChoices(SettingsStore& settings, const std::string& appName);
+
 private:
     void applyChoices(Card& card) const;
+    void applyChoices(Choices& choices) const;
     int printOne(Card& card, std::ostream& out, std::ostream& err);
-    int printRun(Card& card, std::ostream& out, std::ostream& err);
-    bool writeOne(Card& card, const Path& path);
+    int printRun(const Choices& choices, std::ostream& out, std::ostream& err);
+    PageOptions runOptions(const Choices& choices, const DocTypeRow& type) const;
+    bool writeOne(const std::function<bool(const Path&)>& write, const Path& path);
     void showProgress(int64_t position, int64_t records, int32_t written) const;
 
     PrintOptions options_;

@@ -1,5 +1,6 @@
 #include "app/session/StateJson.h"
 
+#include "fixfiles/TextDecoding.h"
 #include "platform/Encoding.h"
 #include "platform/ListControls.h"
 
@@ -25,7 +26,8 @@ json StateJson::Build(const Card& card) {
     state["grid"] = GridCells(card.DocLines);
     state["progress"] = {{"frame", card.ProgressFrame.Width()},
                          {"fill", card.ProgressFill.Width()}};
-    state["doc"] = Document(shared.Doc);
+    const dovrel::Document* document = card.document() ? &*card.document() : nullptr;
+    state["doc"] = Document(document, &card.items());
     state["accounts"] = {{"count", shared.Accounts.AccountCount},
                          {"loaded", shared.Accounts.AccountsLoaded},
                          {"current", Account(shared.Accounts.CurrentAccount)}};
@@ -41,7 +43,7 @@ json StateJson::BuildFromDocument(const Card& card) {
     Grid lines(card.DocLines.name());
     DocumentView::FillLines(lines, document);
     state["grid"] = GridCells(lines);
-    state["doc"] = Document(document ? ToCurrentDocument(*document) : CurrentDocument());
+    state["doc"] = Document(document, nullptr);
     return state;
 }
 
@@ -137,57 +139,65 @@ json StateJson::GridCells(const Grid& grid) {
     return rows;
 }
 
-json StateJson::Document(const CurrentDocument& doc) {
-    return {{"header", Header(doc.header)},
-            {"lineCount", doc.lineCount},
-            {"lines", Lines(doc)},
-            {"amounts", Amounts(doc)}};
+json StateJson::Document(const dovrel::Document* doc, const DocumentItems* items) {
+    static const dovrel::Document none;
+    const dovrel::Document& d = doc != nullptr ? *doc : none;
+    return {{"header", Header(d)},
+            {"lineCount", static_cast<int16_t>(d.lines.size())},
+            {"lines", Lines(d, items)},
+            {"amounts", Amounts(d)}};
 }
 
-json StateJson::Header(const DocumentHeader& header) {
+json StateJson::Header(const dovrel::Document& doc) {
     json logical = json::array();
     json visual = json::array();
-    for (size_t i = 0; i < header.remarksLogical.size(); ++i) {
-        logical.push_back(Text(header.remarksLogical[i]));
-        visual.push_back(Text(header.remarksVisual[i]));
+    for (const DocumentText& remark : doc.remarks) {
+        logical.push_back(Text(remark.logical));
+        visual.push_back(Text(VisualText(remark.stored)));
     }
-    return {{"type", header.type},
-            {"totalBeforeDiscount", Number(header.totalBeforeDiscount)},
-            {"foreignTotal", Number(header.foreignTotal)},
-            {"discountPercent", Number(header.discountPercent)},
-            {"warehouse", header.warehouse},
-            {"customerVisual", Text(header.customerVisual)},
-            {"address1Visual", Text(header.address1Visual)},
-            {"address2Visual", Text(header.address2Visual)},
+    return {{"type", doc.type},
+            {"totalBeforeDiscount", Number(doc.totals.beforeDiscount)},
+            {"foreignTotal", Number(doc.totals.foreign)},
+            {"discountPercent", Number(doc.discountPercent)},
+            {"warehouse", doc.warehouse},
+            {"customerVisual", Text(VisualText(doc.customer.stored))},
+            {"address1Visual", Text(VisualText(doc.address1.stored))},
+            {"address2Visual", Text(VisualText(doc.address2.stored))},
             {"remarksLogical", std::move(logical)},
             {"remarksVisual", std::move(visual)}};
 }
 
-json StateJson::Lines(const CurrentDocument& doc) {
+json StateJson::Lines(const dovrel::Document& doc, const DocumentItems* items) {
     json lines = json::array();
-    // The line count comes from a file; never trust it beyond the table.
-    int count = std::clamp<int>(doc.lineCount, 0, kMaxDocLines);
-    for (int i = 1; i <= count; ++i) {
-        const DocumentLine& line = doc.lines[static_cast<size_t>(i)];
-        lines.push_back({{"itemKey", Text(line.itemKey)},
-                         {"catCode", Text(line.catCode)},
-                         {"picFile", Text(line.picFile)},
-                         {"foreignName", Text(line.foreignName)},
-                         {"descriptionVisual", Text(line.descriptionVisual)}});
+    size_t count = std::min(doc.lines.size(), static_cast<size_t>(kMaxDocLines));
+    for (size_t k = 0; k < count; ++k) {
+        const dovrel::Document::Line& line = doc.lines[k];
+        std::string key = ItemKeyField(line);
+        ItemDetails none;
+        const ItemDetails* item =
+            items != nullptr && items->holdsDetails(doc, k) ? items->find(key) : nullptr;
+        if (item == nullptr)
+            item = &none;
+        lines.push_back({{"itemKey", Text(key)},
+                         {"catCode", Text(item->categoryCode)},
+                         {"picFile", Text(item->pictureFile)},
+                         {"foreignName", Text(item->foreignName)},
+                         {"descriptionVisual", Text(VisualText(line.description.stored))}});
     }
     return lines;
 }
 
-json StateJson::Amounts(const CurrentDocument& doc) {
+json StateJson::Amounts(const dovrel::Document& doc) {
     json amounts = json::object();
     for (int n = 1; n <= kMaxDocLines; ++n) {
-        const LineAmounts& entry = doc.amounts[static_cast<size_t>(n)];
-        if (entry.isZero())
+        const dovrel::Document::Line* line = AmountsOfNumber(doc, n);
+        if (line == nullptr ||
+            (line->price == 0 && line->currency == 0 && line->quantity == 0 && line->discount == 0))
             continue;
-        amounts[std::to_string(n)] = {{"price", Number(entry.price)},
-                                      {"currency", entry.currency},
-                                      {"quantity", Number(entry.quantity)},
-                                      {"discount", Number(entry.discount)}};
+        amounts[std::to_string(n)] = {{"price", Number(line->price)},
+                                      {"currency", line->currency},
+                                      {"quantity", Number(line->quantity)},
+                                      {"discount", Number(line->discount)}};
     }
     return amounts;
 }

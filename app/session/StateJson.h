@@ -20,8 +20,8 @@ class StateJson {
 public:
     static nlohmann::json Build(const Card& card);
     // The same state, with what the document reader gives (the header boxes,
-    // the lines grid, the current document) made from the document the
-    // control shows instead of read from its controls.
+    // the lines grid, the document) made from the document the control shows
+    // instead of read from its controls, without the items' details.
     static nlohmann::json BuildFromDocument(const Card& card);
 
     // The value of one control: the text of a text box, the position of a
@@ -34,6 +34,10 @@ public:
     static nlohmann::json Number(double value);
     static nlohmann::json FromVariant(const Variant& value);
     static nlohmann::json Account(const AccountEntry& entry);
+    // A document (none: an empty one) as the state gives it: its header, its
+    // lines with the details of their items when given (the first line with a
+    // key holds them), and the amounts by line number.
+    static nlohmann::json Document(const dovrel::Document* doc, const DocumentItems* items);
 
     // Serialises without failing on bytes that are not UTF-8 (they become
     // U+FFFD); indent -1 gives one line.
@@ -46,10 +50,9 @@ private:
     static nlohmann::json GridCells(const Grid& grid);
     static nlohmann::json Selections(const std::vector<Control*>& list);
     static nlohmann::json ListValue(const ComboBox& list);
-    static nlohmann::json Document(const CurrentDocument& doc);
-    static nlohmann::json Header(const DocumentHeader& header);
-    static nlohmann::json Lines(const CurrentDocument& doc);
-    static nlohmann::json Amounts(const CurrentDocument& doc);
+    static nlohmann::json Header(const dovrel::Document& doc);
+    static nlohmann::json Lines(const dovrel::Document& doc, const DocumentItems* items);
+    static nlohmann::json Amounts(const dovrel::Document& doc);
 };
 
 } // namespace dovrel
