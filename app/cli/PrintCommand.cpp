@@ -287,12 +287,7 @@ void PrintCommand::showProgress(int64_t position, int64_t records, int32_t writt
 // control's choices for every page of a run.
 PageOptions PrintCommand::runOptions(const Choices& choices, const DocTypeRow& type) const {
     PageOptions page;
-    auto saved = [this](const char* key, const char* utf8) {
-        return settings_.GetSetting(shared_.AppName, "Params", key, FromUtf8(Utf8(utf8)));
-    };
-    page.settings = {saved("LogoFile", "c:\\logo.jpg"),
-                     saved("CompTitle", "רחוב הגפן 9, חיפה. טלפון: 04-8123456"),
-                     saved("PicPath", "c:\\"), saved("PicX", "50"), saved("PicY", "50")};
+    page.settings = PageSettings::load(settings_, shared_.AppName);
     page.title = choices.title;
     if (page.title.empty())
         page.title = choices.lang == 1 ? type.englishTitle : type.hebrewTitle;
@@ -328,10 +323,8 @@ int PrintCommand::printRun(const Choices& choices, std::ostream& out, std::ostre
     PageOptions page = runOptions(choices, type);
     page.company = shared_.Company;
     bool items = page.drawings || page.useForeignNames;
-    std::string database =
-        JoinFolder(settings_.GetSetting(shared_.AppName, "Params", "DBPath", "c:\\"), "Dovrel.def");
+    std::string database = JoinFolder(page.settings.dbPath, "Dovrel.def");
     CivilDate today = options_.today ? *options_.today : SystemClock().Today();
-    Shape progressFrame("ProgressFrame", 0, 0, 0, 0), progressFill("ProgressFill", 0, 0, 0, 0);
     DocumentWalk::Types wanted;
     wanted.set(static_cast<size_t>(type.code));
     DocumentWalk walk(ResolvePath(file), wanted, shared_.Company, from, std::nullopt,
@@ -348,7 +341,7 @@ int PrintCommand::printRun(const Choices& choices, std::ostream& out, std::ostre
                 // as the print button does.
                 page.items = DocumentItems(*step.document);
                 if (items)
-                    ReadITM(compDir, page.items, {progressFrame, progressFill});
+                    ReadITM(compDir, page.items, {});
                 FillPictures(database, page.items, shared_.Pictures);
                 writeOne(
                     [&](const Path& at) {
