@@ -119,10 +119,7 @@ void Card::UserControl_InitProperties(Container* container) {
         CmbDocLang.setListIndex(0);
         txtTitle.setText(cmbDocType.Text());
     });
-    IgnoringErrors([&] {
-        uint8_t load = 2;
-        SetGetRegParams(load);
-    });
+    IgnoringErrors([&] { SetGetRegParams(2); });
     IgnoringErrors([&] { dynamic_cast<ItemPicsForm&>(form("frmItemPics")).attach(*this); });
 }
 
@@ -158,8 +155,9 @@ void Card::InitCmbDocType() {
     cmbDocType.setListIndex(0);
 }
 
-int32_t Card::ReadStock(std::string pCompPath, int16_t& pWizFile, std::string& pSearchBy,
-                        Variant& pSearchValue, std::string& pStartFrom, std::string& pFromDate) {
+int32_t Card::ReadStock(std::string pCompPath, int16_t pWizFile, const std::string& pSearchBy,
+                        const Variant& pSearchValue, const std::string& pStartFrom,
+                        const std::string& pFromDate) {
     // The company's own currency names are shown from the first document on,
     // not only after a print; a missing or short adf.fix leaves them as they were.
     Path compPath = PathFromCp1255(pCompPath);
@@ -191,14 +189,14 @@ void Card::prepareShow(const std::string& pCompPath, int16_t pWizFile, int32_t p
     PubACTLocation = pStartPosition - 1;
 }
 
-int32_t Card::ShowDoc(std::string pCompPath, int16_t& pWizFile, int32_t& pStartPosition) {
+int32_t Card::ShowDoc(std::string pCompPath, int16_t pWizFile, int32_t pStartPosition) {
     prepareShow(pCompPath, pWizFile, pStartPosition);
     readWith("Next");
     return 0;
 }
 
-int32_t Card::SetParams(std::string pCompPath, int16_t& pWizFile, int32_t& pStartPosition,
-                        std::string& pDBPath, std::string& pPicPath) {
+int32_t Card::SetParams(std::string pCompPath, int16_t pWizFile, int32_t pStartPosition,
+                        const std::string& pDBPath, const std::string& pPicPath) {
     prepareShow(pCompPath, pWizFile, pStartPosition);
     shared_.DBPath = pDBPath;
     shared_.PicPath = pPicPath;
@@ -222,14 +220,14 @@ void Card::PicPath(const Variant& value) {
     shared_.PicPath = value.toText();
 }
 
-Variant Card::ReadITM(std::string& CompPath) {
+Variant Card::ReadITM(const std::string& CompPath) {
     Variant read =
         dovrel::ReadITM(PathFromCp1255(CompPath), shared_.Doc, {ProgressFrame, ProgressFill});
     takeCategoryCodes(shared_.Doc);
     return read;
 }
 
-Variant Card::ReadACT(std::string& CompPath) {
+Variant Card::ReadACT(const std::string& CompPath) {
     return dovrel::ReadACT(PathFromCp1255(CompPath), shared_.Accounts,
                            {ProgressFrame, ProgressFill});
 }

@@ -20,6 +20,7 @@
 #include <QThread>
 #include <QTreeView>
 
+#include <array>
 #include <map>
 
 namespace dovrel::test {
@@ -172,40 +173,132 @@ TEST_F(CardWidgetTest, MessageBoxesCarryTheExactTitleTextIconAndButtons) {
     EXPECT_EQ(boxes[3].text, Q("Cannot open /tmp/Документы/משה/ISHP.FIX"));
 }
 
+// A member called through the Qt object, by its meta-object entry alone: the
+// arguments converted to the declared parameter types, the result kept as
+// the declared type. A property is set when given a value, then read.
+Variant CallThroughQt(QObject& object, const std::string& name, const std::vector<Variant>& args) {
+    const QMetaObject* meta = object.metaObject();
+    int property = meta->indexOfProperty(name.c_str());
+    if (property >= 0) {
+        QMetaProperty found = meta->property(property);
+        if (!args.empty()) {
+            found.write(&object, ToQVariant(args[0]));
+            if (!object.property("lastError").toString().isEmpty())
+                return Variant();
+        }
+        return FromQVariant(found.read(&object));
+    }
+    int index = -1;
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
+        if (meta->method(i).name() == name.c_str())
+            index = i;
+    EXPECT_GE(index, 0) << name;
+    if (index < 0)
+        return Variant();
+    QMetaMethod method = meta->method(index);
+    EXPECT_EQ(method.parameterCount(), static_cast<int>(args.size())) << name;
+    // A QVariant goes by its own address, any other type by its value's.
+    auto address = [](QVariant& value, QMetaType type) {
+        return type.id() == QMetaType::QVariant ? static_cast<void*>(&value) : value.data();
+    };
+    std::vector<QVariant> values;
+    std::array<QGenericArgument, 6> passed;
+    values.reserve(args.size());
+    for (size_t i = 0; i < args.size(); ++i) {
+        QMetaType type = method.parameterMetaType(static_cast<int>(i));
+        QVariant& value = values.emplace_back(ToQVariant(args[i]));
+        if (type.id() != QMetaType::QVariant) {
+            EXPECT_TRUE(value.convert(type)) << name << " " << i;
+        }
+        passed[i] = QGenericArgument(type.name(), address(value, type));
+    }
+    QMetaType resultType = method.returnMetaType();
+    QVariant result = resultType.id() == QMetaType::QVariant ? QVariant() : QVariant(resultType);
+    QGenericReturnArgument returned;
+    if (resultType.id() != QMetaType::Void)
+        returned = QGenericReturnArgument(resultType.name(), address(result, resultType));
+    EXPECT_TRUE(method.invoke(&object, Qt::DirectConnection, returned, passed[0], passed[1],
+                              passed[2], passed[3], passed[4], passed[5]))
+        << name;
+    return method.returnType() == QMetaType::Void ? Variant() : FromQVariant(result);
+}
+
+// Every member of the interface, called through the Qt object on the viewer
+// and by name on a headless control with the same services, gives the same
+// result or the same failure and leaves the two controls alike; the pages
+// each writes are the same bytes.
+TEST_F(CardWidgetTest, EveryMemberGivesThroughQtWhatTheInterfaceGives) {
+    writeCompany();
+    TempDir pages;
+    ModuleState twinState;
+    RecordedMessages twinMessages;
+    MemorySettingsStore twinSettings;
+    ClosingFormPresenter twinForms;
+    CardServices twinServices{twinMessages, twinSettings, twinForms, clipboard, browser, clock};
+    Card twin(twinServices, twinState);
+    twin.UserControl_InitProperties(nullptr);
+
+    const Variant company(this->company->compPath());
+    auto page = [&](const char* name) { return Variant(FromUtf8(Utf8(pages.str())) + "/" + name); };
+    const std::map<std::string, std::vector<Variant>> calls = {
+        {"PubACTLocation", {Variant(7)}},
+        {"PubPrevLocation", {Variant("3")}},
+        {"PubSearchBy", {Variant("ItemKey")}},
+        {"PubSearchValue", {Variant(5001)}},
+        {"SetAccountKey", {Variant(1001)}},
+        {"SetCompDir", {company}},
+        {"ACTLocation", {Variant(10.5)}},
+        {"InitCmbDocType", {}},
+        {"InitDocLines", {}},
+        {"ReadStock",
+         {company, Variant(kDeliveryRow), Variant(""), Variant(""), Variant("Last"), Variant("")}},
+        {"CreateHTML", {page("he.htm"), Variant(1)}},
+        {"CompanyTitle", {Variant("abc")}},
+        {"ShowDoc", {company, Variant(20), Variant(3)}},
+        {"DBPath", {Variant("/db/")}},
+        {"SetParams", {company, Variant(20), Variant(2), Variant("/db/"), Variant("/pics/")}},
+        {"PicPath", {Variant(5)}},
+        {"ReadITM", {company}},
+        {"FillPicPath", {Variant("/nothing/Dovrel.def")}},
+        {"CreateHTMLEng", {page("en.htm"), Variant(true)}},
+        {"SetGetRegParams", {Variant(1)}},
+        {"CreateAsIs", {Variant("12")}},
+        {"ReadACT", {company}},
+        {"WriteCell", {Variant(1), Variant("")}},
+        {"RulesValue", {}},
+        {"ReadingOrder", {Variant(1)}},
+    };
+    for (const CardInterface::Member& member : CardInterface::Members()) {
+        ASSERT_TRUE(calls.contains(member.name)) << member.name << " has no call in this test";
+        const std::vector<Variant>& args = calls.at(member.name);
+        Variant byName, throughQt;
+        std::string failure;
+        try {
+            byName = CardInterface::Invoke(twin, member.name, args);
+            if (member.kind == CardInterface::Kind::Property)
+                byName = CardInterface::Invoke(twin, member.name, {});
+        } catch (const std::exception& e) {
+            failure = ErrorText(e).str();
+        }
+        std::vector<Variant> qtArgs = args;
+        if (std::string_view(member.name).starts_with("CreateHTML"))
+            qtArgs[0] = Variant(args[0].toText() + ".qt");
+        throughQt = CallThroughQt(*object, member.name, qtArgs);
+        EXPECT_EQ(object->lastError().toStdString(), failure) << member.name;
+        EXPECT_EQ(throughQt, byName) << member.name;
+        EXPECT_EQ(card().PubACTLocation, twin.PubACTLocation) << member.name;
+        EXPECT_EQ(card().txtReference1.Text(), twin.txtReference1.Text()) << member.name;
+    }
+    EXPECT_EQ(card().txtReference1.Text(), "101");
+    for (std::string name : {"he.htm", "en.htm"}) {
+        std::string written = ReadAll(pages.path() / name);
+        EXPECT_NE(written.find("</HTML>"), std::string::npos) << name;
+        EXPECT_EQ(ReadAll(pages.path() / (name + ".qt")), written) << name;
+    }
+}
+
 TEST_F(CardWidgetTest, MembersCanBeCalledByName) {
     writeCompany();
-    // Every member by its name, with the Qt kind of each argument and result.
-    using T = CardInterface::Type;
-    const std::map<T, int> kinds = {
-        {T::Int16, QMetaType::Short},  {T::Int32, QMetaType::Int},
-        {T::Byte, QMetaType::UChar},   {T::Boolean, QMetaType::Bool},
-        {T::Text, QMetaType::QString}, {T::Variant, QMetaType::QVariant},
-        {T::None, QMetaType::Void}};
-    auto kind = [&](T type) { return kinds.at(type); };
-    const QMetaObject* meta = object->metaObject();
-    for (const CardInterface::Member& member : CardInterface::Members()) {
-        if (member.isProperty) {
-            int index = meta->indexOfProperty(member.name);
-            ASSERT_GE(index, 0) << member.name;
-            EXPECT_EQ(meta->property(index).typeId(), kind(member.type)) << member.name;
-            continue;
-        }
-        int found = -1;
-        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
-            if (meta->method(i).name() == member.name)
-                found = i;
-        ASSERT_GE(found, 0) << member.name;
-        QMetaMethod method = meta->method(found);
-        EXPECT_EQ(method.returnType(), kind(member.type)) << member.name;
-        ASSERT_EQ(method.parameterCount(), static_cast<int>(member.params.size())) << member.name;
-        for (int p = 0; p < method.parameterCount(); ++p) {
-            const CardInterface::Param& param = member.params[static_cast<size_t>(p)];
-            EXPECT_EQ(method.parameterNames()[p], param.name) << member.name;
-            EXPECT_EQ(method.parameterType(p), kind(param.type))
-                << member.name << " " << param.name;
-        }
-    }
-
     int result = -1;
     QString compPath = QString::fromStdString(company->path().string());
     ASSERT_TRUE(QMetaObject::invokeMethod(object.get(), "ShowDoc", Q_RETURN_ARG(int, result),
