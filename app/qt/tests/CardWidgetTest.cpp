@@ -228,7 +228,13 @@ Variant CallThroughQt(QObject& object, const std::string& name, const std::vecto
 // result or the same failure and leaves the two controls alike; the pages
 // each writes are the same bytes.
 TEST_F(CardWidgetTest, EveryMemberGivesThroughQtWhatTheInterfaceGives) {
-    writeCompany();
+    company = std::make_unique<TestCompany>(json{
+        {"items", {{{"key", "A100"}, {"category", "07"}, {"foreignName", "Screws"}}}},
+        {"accounts", {{{"key", "1001"}, {"phone", "03-1234567"}}}},
+        {"documents",
+         {Doc(20, "101", "כהן שיפוצים", {Line("A100", "ברגים")}),
+          Doc(20, "102", "לוי בנייה",
+              {Line("C300", "מסור")})}}}.dump());
     TempDir pages;
     ModuleState twinState;
     RecordedMessages twinMessages;
@@ -271,7 +277,7 @@ TEST_F(CardWidgetTest, EveryMemberGivesThroughQtWhatTheInterfaceGives) {
     for (const CardInterface::Member& member : CardInterface::Members()) {
         ASSERT_TRUE(calls.contains(member.name)) << member.name << " has no call in this test";
         const std::vector<Variant>& args = calls.at(member.name);
-        Variant byName, throughQt;
+        Variant byName;
         std::string failure;
         try {
             byName = CardInterface::Invoke(twin, member.name, args);
@@ -283,7 +289,7 @@ TEST_F(CardWidgetTest, EveryMemberGivesThroughQtWhatTheInterfaceGives) {
         std::vector<Variant> qtArgs = args;
         if (std::string_view(member.name).starts_with("CreateHTML"))
             qtArgs[0] = Variant(args[0].toText() + ".qt");
-        throughQt = CallThroughQt(*object, member.name, qtArgs);
+        Variant throughQt = CallThroughQt(*object, member.name, qtArgs);
         EXPECT_EQ(object->lastError().toStdString(), failure) << member.name;
         EXPECT_EQ(throughQt, byName) << member.name;
         EXPECT_EQ(card().PubACTLocation, twin.PubACTLocation) << member.name;
