@@ -73,7 +73,9 @@ public:
 
     // The members of the control's interface, in their order. The first four
     // are the data members PubACTLocation, PubPrevLocation, PubSearchBy and
-    // PubSearchValue; InitDocLines comes from DocumentView.
+    // PubSearchValue; InitDocLines comes from DocumentView. CardMemberList.h
+    // lists them for the hosts, and CardInterface does not compile when a
+    // declaration here differs from that list.
     Variant SetAccountKey() const;
     void SetAccountKey(const Variant& value);
     Variant SetCompDir() const;
