@@ -173,54 +173,45 @@ TEST_F(CardWidgetTest, MessageBoxesCarryTheExactTitleTextIconAndButtons) {
     EXPECT_EQ(boxes[3].text, Q("Cannot open /tmp/Документы/משה/ISHP.FIX"));
 }
 
-// A member called through the Qt object, by its meta-object entry alone: the
-// arguments converted to the declared parameter types, the result kept as
-// the declared type. A property is set when given a value, then read.
-Variant CallThroughQt(QObject& object, const std::string& name, const std::vector<Variant>& args) {
-    const QMetaObject* meta = object.metaObject();
-    int property = meta->indexOfProperty(name.c_str());
-    if (property >= 0) {
-        QMetaProperty found = meta->property(property);
+// A member called through the Qt object by its meta-object entry alone: a
+// property set when given a value, then read; a method's arguments converted
+// to its declared parameter types (a QVariant goes by its own address).
+Variant CallThroughQt(QObject& object, const char* name, const std::vector<Variant>& args) {
+    if (object.metaObject()->indexOfProperty(name) >= 0) {
         if (!args.empty()) {
-            found.write(&object, ToQVariant(args[0]));
+            EXPECT_TRUE(object.setProperty(name, ToQVariant(args[0]))) << name;
             if (!object.property("lastError").toString().isEmpty())
                 return Variant();
         }
-        return FromQVariant(found.read(&object));
+        return FromQVariant(object.property(name));
     }
-    int index = -1;
+    const QMetaObject* meta = object.metaObject();
+    QMetaMethod method;
     for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
-        if (meta->method(i).name() == name.c_str())
-            index = i;
-    EXPECT_GE(index, 0) << name;
-    if (index < 0)
-        return Variant();
-    QMetaMethod method = meta->method(index);
+        if (meta->method(i).name() == name)
+            method = meta->method(i);
     EXPECT_EQ(method.parameterCount(), static_cast<int>(args.size())) << name;
-    // A QVariant goes by its own address, any other type by its value's.
     auto address = [](QVariant& value, QMetaType type) {
         return type.id() == QMetaType::QVariant ? static_cast<void*>(&value) : value.data();
     };
-    std::vector<QVariant> values;
+    std::array<QVariant, 6> values;
     std::array<QGenericArgument, 6> passed;
-    values.reserve(args.size());
-    for (size_t i = 0; i < args.size(); ++i) {
+    for (size_t i = 0; i < args.size() && i < values.size(); ++i) {
         QMetaType type = method.parameterMetaType(static_cast<int>(i));
-        QVariant& value = values.emplace_back(ToQVariant(args[i]));
-        if (type.id() != QMetaType::QVariant) {
-            EXPECT_TRUE(value.convert(type)) << name << " " << i;
-        }
-        passed[i] = QGenericArgument(type.name(), address(value, type));
+        values[i] = ToQVariant(args[i]);
+        if (type.id() != QMetaType::QVariant && !values[i].convert(type))
+            ADD_FAILURE() << name << " argument " << i;
+        passed[i] = QGenericArgument(type.name(), address(values[i], type));
     }
-    QMetaType resultType = method.returnMetaType();
-    QVariant result = resultType.id() == QMetaType::QVariant ? QVariant() : QVariant(resultType);
-    QGenericReturnArgument returned;
-    if (resultType.id() != QMetaType::Void)
-        returned = QGenericReturnArgument(resultType.name(), address(result, resultType));
+    QMetaType type = method.returnMetaType();
+    QVariant result = type.id() == QMetaType::QVariant ? QVariant() : QVariant(type);
+    bool none = type.id() == QMetaType::Void;
+    QGenericReturnArgument returned(none ? nullptr : type.name(),
+                                    none ? nullptr : address(result, type));
     EXPECT_TRUE(method.invoke(&object, Qt::DirectConnection, returned, passed[0], passed[1],
                               passed[2], passed[3], passed[4], passed[5]))
         << name;
-    return method.returnType() == QMetaType::Void ? Variant() : FromQVariant(result);
+    return none ? Variant() : FromQVariant(result);
 }
 
 // Every member of the interface, called through the Qt object on the viewer
@@ -240,43 +231,39 @@ TEST_F(CardWidgetTest, EveryMemberGivesThroughQtWhatTheInterfaceGives) {
     RecordedMessages twinMessages;
     MemorySettingsStore twinSettings;
     ClosingFormPresenter twinForms;
-    CardServices twinServices{twinMessages, twinSettings, twinForms, clipboard, browser, clock};
-    Card twin(twinServices, twinState);
+    Card twin({twinMessages, twinSettings, twinForms, clipboard, browser, clock}, twinState);
     twin.UserControl_InitProperties(nullptr);
 
-    const Variant company(this->company->compPath());
-    auto page = [&](const char* name) { return Variant(FromUtf8(Utf8(pages.str())) + "/" + name); };
+    const Variant path(company->compPath()), none(""), page(FromUtf8(Utf8(pages.str())) + "/p");
     const std::map<std::string, std::vector<Variant>> calls = {
-        {"PubACTLocation", {Variant(7)}},
-        {"PubPrevLocation", {Variant("3")}},
-        {"PubSearchBy", {Variant("ItemKey")}},
-        {"PubSearchValue", {Variant(5001)}},
-        {"SetAccountKey", {Variant(1001)}},
-        {"SetCompDir", {company}},
-        {"ACTLocation", {Variant(10.5)}},
+        {"PubACTLocation", {7}},
+        {"PubPrevLocation", {"3"}},
+        {"PubSearchBy", {"ItemKey"}},
+        {"PubSearchValue", {5001}},
+        {"SetAccountKey", {1001}},
+        {"SetCompDir", {path}},
+        {"ACTLocation", {10.5}},
         {"InitCmbDocType", {}},
         {"InitDocLines", {}},
-        {"ReadStock",
-         {company, Variant(kDeliveryRow), Variant(""), Variant(""), Variant("Last"), Variant("")}},
-        {"CreateHTML", {page("he.htm"), Variant(1)}},
-        {"CompanyTitle", {Variant("abc")}},
-        {"ShowDoc", {company, Variant(20), Variant(3)}},
-        {"DBPath", {Variant("/db/")}},
-        {"SetParams", {company, Variant(20), Variant(2), Variant("/db/"), Variant("/pics/")}},
-        {"PicPath", {Variant(5)}},
-        {"ReadITM", {company}},
-        {"FillPicPath", {Variant("/nothing/Dovrel.def")}},
-        {"CreateHTMLEng", {page("en.htm"), Variant(true)}},
-        {"SetGetRegParams", {Variant(1)}},
-        {"CreateAsIs", {Variant("12")}},
-        {"ReadACT", {company}},
-        {"WriteCell", {Variant(1), Variant("")}},
+        {"ReadStock", {path, kDeliveryRow, none, none, "Last", none}},
+        {"CreateHTML", {page, 1}},
+        {"CompanyTitle", {"abc"}},
+        {"ShowDoc", {path, 20, 3}},
+        {"DBPath", {"/db/"}},
+        {"SetParams", {path, 20, 2, "/db/", "/pics/"}},
+        {"PicPath", {5}},
+        {"ReadITM", {path}},
+        {"FillPicPath", {"/nothing/Dovrel.def"}},
+        {"CreateHTMLEng", {Variant(page.toText() + "e"), true}},
+        {"SetGetRegParams", {1}},
+        {"CreateAsIs", {"12"}},
+        {"ReadACT", {path}},
+        {"WriteCell", {1, none}},
         {"RulesValue", {}},
-        {"ReadingOrder", {Variant(1)}},
-    };
+        {"ReadingOrder", {1}}};
     for (const CardInterface::Member& member : CardInterface::Members()) {
         ASSERT_TRUE(calls.contains(member.name)) << member.name << " has no call in this test";
-        const std::vector<Variant>& args = calls.at(member.name);
+        std::vector<Variant> args = calls.at(member.name);
         Variant byName;
         std::string failure;
         try {
@@ -286,17 +273,15 @@ TEST_F(CardWidgetTest, EveryMemberGivesThroughQtWhatTheInterfaceGives) {
         } catch (const std::exception& e) {
             failure = ErrorText(e).str();
         }
-        std::vector<Variant> qtArgs = args;
         if (std::string_view(member.name).starts_with("CreateHTML"))
-            qtArgs[0] = Variant(args[0].toText() + ".qt");
-        Variant throughQt = CallThroughQt(*object, member.name, qtArgs);
+            args[0] = Variant(args[0].toText() + ".qt"); // each writes a page of its own
+        EXPECT_EQ(CallThroughQt(*object, member.name, args), byName) << member.name;
         EXPECT_EQ(object->lastError().toStdString(), failure) << member.name;
-        EXPECT_EQ(throughQt, byName) << member.name;
         EXPECT_EQ(card().PubACTLocation, twin.PubACTLocation) << member.name;
         EXPECT_EQ(card().txtReference1.Text(), twin.txtReference1.Text()) << member.name;
     }
     EXPECT_EQ(card().txtReference1.Text(), "101");
-    for (std::string name : {"he.htm", "en.htm"}) {
+    for (std::string name : {"p", "pe"}) {
         std::string written = ReadAll(pages.path() / name);
         EXPECT_NE(written.find("</HTML>"), std::string::npos) << name;
         EXPECT_EQ(ReadAll(pages.path() / (name + ".qt")), written) << name;
