@@ -69,28 +69,22 @@ void RegisterPages() {
         card.UserControl_InitProperties(nullptr);
         card.ChkWithDrawing.setValue(1);
         card.chkLineDisc.setValue(1);
-        int16_t type = 20;
-        int32_t start = 2;
-        card.ShowDoc(FromUtf8(Utf8(company)), type, start);
+        card.ShowDoc(FromUtf8(Utf8(company)), 20, 2);
         return card.DocLines.Rows() == kLines + 2 && bench.messages() == 0;
     };
     Register("Page/Hebrew40Lines", [show](benchmark::State& state) {
         BenchCard bench;
         if (!show(bench))
             state.SkipWithError("the 40-line document was not shown");
-        std::string path = page;
-        int16_t format = 0;
         for (auto _ : state)
-            bench.card().CreateHTML(path, format);
+            bench.card().CreateHTML(page, 0);
     });
     Register("Page/English40Lines", [show](benchmark::State& state) {
         BenchCard bench;
         if (!show(bench))
             state.SkipWithError("the 40-line document was not shown");
-        std::string path = page;
-        bool useForeignNames = true;
         for (auto _ : state)
-            bench.card().CreateHTMLEng(path, useForeignNames);
+            bench.card().CreateHTMLEng(page, true);
     });
 }
 

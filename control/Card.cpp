@@ -123,10 +123,7 @@ void Card::UserControl_InitProperties(Container* container) {
         CmbDocLang.setListIndex(0);
         txtTitle.setText(cmbDocType.Text());
     });
-    IgnoringErrors([&] {
-        uint8_t load = 2;
-        SetGetRegParams(load);
-    });
+    IgnoringErrors([&] { SetGetRegParams(2); });
     IgnoringErrors([&] { dynamic_cast<ItemPicsForm&>(form("frmItemPics")).attach(*this); });
 }
 
@@ -162,8 +159,9 @@ void Card::InitCmbDocType() {
     cmbDocType.setListIndex(0);
 }
 
-int32_t Card::ReadStock(std::string pCompPath, int16_t& pWizFile, std::string& pSearchBy,
-                        Variant& pSearchValue, std::string& pStartFrom, std::string& pFromDate) {
+int32_t Card::ReadStock(std::string pCompPath, int16_t pWizFile, const std::string& pSearchBy,
+                        const Variant& pSearchValue, const std::string& pStartFrom,
+                        const std::string& pFromDate) {
     // The company's own currency names are shown from the first document on,
     // not only after a print; a missing or short adf.fix leaves them as they were.
     Path compPath = PathFromCp1255(pCompPath);
@@ -193,14 +191,14 @@ void Card::prepareShow(const std::string& pCompPath, int16_t pWizFile, int32_t p
     PubACTLocation = pStartPosition - 1;
 }
 
-int32_t Card::ShowDoc(std::string pCompPath, int16_t& pWizFile, int32_t& pStartPosition) {
+int32_t Card::ShowDoc(std::string pCompPath, int16_t pWizFile, int32_t pStartPosition) {
     prepareShow(pCompPath, pWizFile, pStartPosition);
     readWith("Next");
     return 0;
 }
 
-int32_t Card::SetParams(std::string pCompPath, int16_t& pWizFile, int32_t& pStartPosition,
-                        std::string& pDBPath, std::string& pPicPath) {
+int32_t Card::SetParams(std::string pCompPath, int16_t pWizFile, int32_t pStartPosition,
+                        const std::string& pDBPath, const std::string& pPicPath) {
     prepareShow(pCompPath, pWizFile, pStartPosition);
     shared_.Page.dbPath = pDBPath;
     shared_.Page.picPath = pPicPath;
@@ -224,12 +222,12 @@ void Card::PicPath(const Variant& value) {
     shared_.Page.picPath = value.toText();
 }
 
-Variant Card::ReadITM(std::string& CompPath) {
+Variant Card::ReadITM(const std::string& CompPath) {
     return dovrel::ReadITM(PathFromCp1255(CompPath), items_,
                            ProgressBar{ProgressFrame, ProgressFill}.steps());
 }
 
-Variant Card::ReadACT(std::string& CompPath) {
+Variant Card::ReadACT(const std::string& CompPath) {
     return dovrel::ReadACT(PathFromCp1255(CompPath), shared_.Accounts,
                            ProgressBar{ProgressFrame, ProgressFill}.steps());
 }

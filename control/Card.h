@@ -78,7 +78,9 @@ public:
 
     // The members of the control's interface, in their order. The first four
     // are the data members PubACTLocation, PubPrevLocation, PubSearchBy and
-    // PubSearchValue; InitDocLines comes from DocumentView.
+    // PubSearchValue; InitDocLines comes from DocumentView. CardMemberList.h
+    // lists them for the hosts, and CardInterface does not compile when a
+    // declaration here differs from that list.
     Variant SetAccountKey() const;
     void SetAccountKey(const Variant& value);
     Variant SetCompDir() const;
@@ -86,25 +88,28 @@ public:
     Variant ACTLocation() const;
     void ACTLocation(const Variant& value);
     void InitCmbDocType();
-    int32_t ReadStock(std::string pCompPath, int16_t& pWizFile, std::string& pSearchBy,
-                      Variant& pSearchValue, std::string& pStartFrom, std::string& pFromDate);
-    void CreateHTML(std::string& pFileName, int16_t& pDocFormat);
+    int32_t ReadStock(std::string pCompPath, int16_t pWizFile, const std::string& pSearchBy,
+                      const Variant& pSearchValue, const std::string& pStartFrom,
+                      const std::string& pFromDate);
+    void CreateHTML(const std::string& pFileName, int16_t pDocFormat);
     Variant CompanyTitle() const;
     void CompanyTitle(const Variant& value);
-    int32_t ShowDoc(std::string pCompPath, int16_t& pWizFile, int32_t& pStartPosition);
+    int32_t ShowDoc(std::string pCompPath, int16_t pWizFile, int32_t pStartPosition);
     Variant DBPath() const;
     void DBPath(const Variant& value);
-    int32_t SetParams(std::string pCompPath, int16_t& pWizFile, int32_t& pStartPosition,
-                      std::string& pDBPath, std::string& pPicPath);
+    int32_t SetParams(std::string pCompPath, int16_t pWizFile, int32_t pStartPosition,
+                      const std::string& pDBPath, const std::string& pPicPath);
     Variant PicPath() const;
     void PicPath(const Variant& value);
-    Variant ReadITM(std::string& CompPath);
-    void FillPicPath(std::string& pDbName);
-    void CreateHTMLEng(std::string& pFileName, bool& pUseFName);
-    void SetGetRegParams(uint8_t& Action);
-    std::string CreateAsIs(std::string& pText);
-    Variant ReadACT(std::string& CompPath);
-    void WriteCell(int16_t& MyNum, std::string& CellValue);
+    Variant ReadITM(const std::string& CompPath);
+    void FillPicPath(const std::string& pDbName);
+    void CreateHTMLEng(const std::string& pFileName, bool pUseFName);
+    void SetGetRegParams(uint8_t Action);
+    std::string CreateAsIs(const std::string& pText);
+    Variant ReadACT(const std::string& CompPath);
+    // Writes one right-aligned cell into the page being built; an empty
+    // CellValue is written, and given back, as "&nbsp;".
+    void WriteCell(int16_t MyNum, std::string& CellValue);
     std::string RulesValue();
 
     // What the print button writes: the company record and, when the page

@@ -148,8 +148,7 @@ void Card::txtCompPath_Change() {
 }
 
 void Card::cmdSaveDef_Click() {
-    uint8_t save = 1;
-    SetGetRegParams(save);
+    SetGetRegParams(1);
     shared_.CompDir = txtCompPath.Text();
 }
 

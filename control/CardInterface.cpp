@@ -1,212 +1,194 @@
 #include "control/CardInterface.h"
 
 #include "control/Card.h"
-#include "fixfiles/TextDecoding.h"
+#include "control/CardMemberList.h"
+#include "platform/Ascii.h"
 #include "platform/Error.h"
 
-#include <functional>
-#include <map>
+#include <cstddef>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 namespace dovrel {
 
 namespace {
 
 using Type = CardInterface::Type;
+using Kind = CardInterface::Kind;
+using Passing = CardInterface::Passing;
+using Param = CardInterface::Param;
+using Member = CardInterface::Member;
 using Args = std::vector<Variant>;
-using Call = std::function<Variant(Card&, const Args&)>;
 
-Variant Number(double value) {
-    return Variant(value);
+// The interface type of a C++ type.
+template <typename T> constexpr Type TypeOf() {
+    if constexpr (std::is_same_v<T, int16_t>)
+        return Type::Int16;
+    else if constexpr (std::is_same_v<T, int32_t>)
+        return Type::Int32;
+    else if constexpr (std::is_same_v<T, uint8_t>)
+        return Type::Byte;
+    else if constexpr (std::is_same_v<T, bool>)
+        return Type::Boolean;
+    else if constexpr (std::is_same_v<T, std::string>)
+        return Type::Text;
+    else if constexpr (std::is_same_v<T, Variant>)
+        return Type::Variant;
+    else {
+        static_assert(std::is_void_v<T>, "a type the interface has no kind for");
+        return Type::None;
+    }
 }
 
-// Property accessors: no argument reads, one assigns.
-Call Property(std::function<Variant(Card&)> get, std::function<void(Card&, const Variant&)> let) {
-    return [get, let](Card& card, const Args& args) {
-        if (args.empty())
-            return get(card);
-        let(card, args[0]);
-        return Variant();
-    };
+// A host's value as an argument of type T, as the host's automation converts it.
+template <typename T> T FromVariant(const Variant& value) {
+    if constexpr (std::is_same_v<T, int16_t>)
+        return value.toInt16();
+    else if constexpr (std::is_same_v<T, int32_t>)
+        return value.toInt32();
+    else if constexpr (std::is_same_v<T, uint8_t>)
+        return value.toByte();
+    else if constexpr (std::is_same_v<T, bool>)
+        return value.toBool();
+    else if constexpr (std::is_same_v<T, std::string>)
+        return value.toText();
+    else
+        return value;
 }
 
-std::map<std::string, Call> MakeCalls() {
-    std::map<std::string, Call> calls;
-    calls["PubACTLocation"] =
-        Property([](Card& c) { return Number(c.PubACTLocation); },
-                 [](Card& c, const Variant& v) { c.PubACTLocation = v.toInt32(); });
-    calls["PubPrevLocation"] =
-        Property([](Card& c) { return Number(c.PubPrevLocation); },
-                 [](Card& c, const Variant& v) { c.PubPrevLocation = v.toInt32(); });
-    calls["PubSearchBy"] = Property([](Card& c) { return Variant(c.PubSearchBy); },
-                                    [](Card& c, const Variant& v) { c.PubSearchBy = v.toText(); });
-    calls["PubSearchValue"] = Property([](Card& c) { return c.PubSearchValue; },
-                                       [](Card& c, const Variant& v) { c.PubSearchValue = v; });
-    calls["SetAccountKey"] = Property([](Card& c) { return c.SetAccountKey(); },
-                                      [](Card& c, const Variant& v) { c.SetAccountKey(v); });
-    calls["SetCompDir"] = Property([](Card& c) { return c.SetCompDir(); },
-                                   [](Card& c, const Variant& v) { c.SetCompDir(v); });
-    calls["ACTLocation"] = Property([](Card& c) { return c.ACTLocation(); },
-                                    [](Card& c, const Variant& v) { c.ACTLocation(v); });
-    calls["CompanyTitle"] = Property([](Card& c) { return c.CompanyTitle(); },
-                                     [](Card& c, const Variant& v) { c.CompanyTitle(v); });
-    calls["DBPath"] = Property([](Card& c) { return c.DBPath(); },
-                               [](Card& c, const Variant& v) { c.DBPath(v); });
-    calls["PicPath"] = Property([](Card& c) { return c.PicPath(); },
-                                [](Card& c, const Variant& v) { c.PicPath(v); });
-    calls["InitCmbDocType"] = [](Card& c, const Args&) {
-        c.InitCmbDocType();
-        return Variant();
-    };
-    calls["InitDocLines"] = [](Card& c, const Args&) {
-        c.InitDocLines();
-        return Variant();
-    };
-    calls["ReadStock"] = [](Card& c, const Args& a) {
-        int16_t row = a[1].toInt16();
-        std::string by = a[2].toText(), from = a[4].toText(), date = a[5].toText();
-        Variant value = a[3];
-        return Number(c.ReadStock(a[0].toText(), row, by, value, from, date));
-    };
-    calls["CreateHTML"] = [](Card& c, const Args& a) {
-        std::string file = a[0].toText();
-        int16_t format = a[1].toInt16();
-        c.CreateHTML(file, format);
-        return Variant();
-    };
-    calls["ShowDoc"] = [](Card& c, const Args& a) {
-        int16_t type = a[1].toInt16();
-        int32_t start = a[2].toInt32();
-        return Number(c.ShowDoc(a[0].toText(), type, start));
-    };
-    calls["SetParams"] = [](Card& c, const Args& a) {
-        int16_t type = a[1].toInt16();
-        int32_t start = a[2].toInt32();
-        std::string db = a[3].toText(), pics = a[4].toText();
-        return Number(c.SetParams(a[0].toText(), type, start, db, pics));
-    };
-    calls["ReadITM"] = [](Card& c, const Args& a) {
-        std::string path = a[0].toText();
-        return c.ReadITM(path);
-    };
-    calls["FillPicPath"] = [](Card& c, const Args& a) {
-        std::string db = a[0].toText();
-        c.FillPicPath(db);
-        return Variant();
-    };
-    calls["CreateHTMLEng"] = [](Card& c, const Args& a) {
-        std::string file = a[0].toText();
-        bool foreign = a[1].toBool();
-        c.CreateHTMLEng(file, foreign);
-        return Variant();
-    };
-    calls["SetGetRegParams"] = [](Card& c, const Args& a) {
-        uint8_t action = a[0].toByte();
-        c.SetGetRegParams(action);
-        return Variant();
-    };
-    calls["CreateAsIs"] = [](Card& c, const Args& a) {
-        std::string text = a[0].toText();
-        return Variant(c.CreateAsIs(text));
-    };
-    calls["ReadACT"] = [](Card& c, const Args& a) {
-        std::string path = a[0].toText();
-        return c.ReadACT(path);
-    };
-    calls["WriteCell"] = [](Card& c, const Args& a) {
-        int16_t number = a[0].toInt16();
-        std::string value = a[1].toText();
-        c.WriteCell(number, value);
-        return Variant();
-    };
-    calls["RulesValue"] = [](Card& c, const Args&) { return Variant(c.RulesValue()); };
-    calls["ReadingOrder"] =
-        Property([](Card& c) { return Number(c.ReadingOrder()); },
-                 [](Card& c, const Variant& v) { c.setReadingOrder(v.toInt16()); });
-    return calls;
+// A result for the host: numbers as numbers, texts as texts.
+Variant ToVariant(int32_t number) {
+    return Variant(static_cast<double>(number));
 }
+
+Variant ToVariant(std::string text) {
+    return Variant(std::move(text));
+}
+
+Variant ToVariant(Variant value) {
+    return value;
+}
+
+template <typename P> constexpr Passing PassingOf() {
+    using Bare = std::remove_reference_t<P>;
+    return std::is_lvalue_reference_v<P> && !std::is_const_v<Bare> ? Passing::Back : Passing::In;
+}
+
+// Whether a member function of Card takes and gives what the list says:
+// the same number of parameters, each of the listed type, written back
+// exactly when the list says so (a non-const reference), and the listed result.
+template <typename C, typename R, typename... P>
+constexpr bool Agrees(R (C::*)(P...), Type result, std::span<const Param> params) {
+    const Type types[] = {TypeOf<std::remove_cvref_t<P>>()..., Type::None};
+    const Passing passing[] = {PassingOf<P>()..., Passing::In};
+    if (TypeOf<R>() != result || params.size() != sizeof...(P))
+        return false;
+    for (size_t i = 0; i < params.size(); ++i)
+        if (params[i].type != types[i] || params[i].passing != passing[i])
+            return false;
+    return true;
+}
+
+// Calls a member function with the host's arguments converted to its
+// parameter types, left to right; an argument written back is a copy.
+template <typename C, typename R, typename... P, size_t... I>
+Variant CallWith(Card& card, R (C::*member)(P...), const Args& args, std::index_sequence<I...>) {
+    std::tuple<std::remove_cvref_t<P>...> values{FromVariant<std::remove_cvref_t<P>>(args[I])...};
+    if constexpr (std::is_void_v<R>) {
+        (card.*member)(std::get<I>(values)...);
+        return Variant();
+    } else {
+        return ToVariant((card.*member)(std::get<I>(values)...));
+    }
+}
+
+template <typename C, typename R, typename... P> constexpr size_t ArityOf(R (C::*)(P...)) {
+    return sizeof...(P);
+}
+
+template <auto Method> Variant CallMethod(Card& card, const Args& args) {
+    return CallWith(card, Method, args, std::make_index_sequence<ArityOf(Method)>());
+}
+
+// A property read with no argument and assigned with one, through a getter
+// and a setter made for it below.
+template <Type T, typename Get, typename Set>
+Variant CallProperty(Card& card, const Args& args, Get get, Set set) {
+    using Value = std::remove_cvref_t<decltype(get(card))>;
+    static_assert(TypeOf<Value>() == T, "the property's type in Card differs from the list");
+    if (args.empty())
+        return ToVariant(get(card));
+    set(card, FromVariant<Value>(args[0]));
+    return Variant();
+}
+
+// A property of Card is a data member, or a getter with a setter of the same
+// name or of the name with "set" before it.
+#define DOVREL_GETTER(name)                                                                        \
+    [](auto& c) {                                                                                  \
+        if constexpr (requires { c.name(); })                                                      \
+            return c.name();                                                                       \
+        else                                                                                       \
+            return c.name;                                                                         \
+    }
+#define DOVREL_SETTER(name)                                                                        \
+    [](auto& c, auto value) {                                                                      \
+        if constexpr (requires { c.set##name(value); })                                            \
+            c.set##name(value);                                                                    \
+        else if constexpr (requires { c.name(value); })                                            \
+            c.name(value);                                                                         \
+        else                                                                                       \
+            c.name = value;                                                                        \
+    }
+
+// Each method's parameters, ended by an empty entry so that a method without
+// parameters still has an array.
+#define DOVREL_PARAM(name, type, passing, what) Param{#name, Type::type, Passing::passing, what},
+#define DOVREL_PARAMS(name, result)                                                                \
+    constexpr Param k##name##Params[] = {DOVREL_CARD_PARAMS_##name(DOVREL_PARAM) Param{}};         \
+    constexpr std::span<const Param> name##Params{k##name##Params, std::size(k##name##Params) - 1};
+DOVREL_CARD_MEMBERS(DOVREL_CARD_SKIP, DOVREL_PARAMS)
+
+#define DOVREL_CHECK(name, result)                                                                 \
+    static_assert(Agrees(&Card::name, Type::result, name##Params),                                 \
+                  "Card::" #name " is declared differently from the list");
+DOVREL_CARD_MEMBERS(DOVREL_CARD_SKIP, DOVREL_CHECK)
+
+#define DOVREL_PROPERTY_MEMBER(name, type)                                                         \
+    Member{#name, Kind::Property, Type::type, {}, [](Card& card, const Args& args) {               \
+               return CallProperty<Type::type>(card, args, DOVREL_GETTER(name),                    \
+                                               DOVREL_SETTER(name));                               \
+           }},
+#define DOVREL_METHOD_MEMBER(name, result)                                                         \
+    Member{#name, Kind::Method, Type::result, name##Params, &CallMethod<&Card::name>},
+constexpr Member kMembers[] = {DOVREL_CARD_MEMBERS(DOVREL_PROPERTY_MEMBER, DOVREL_METHOD_MEMBER)};
 
 } // namespace
 
-const std::vector<CardInterface::Member>& CardInterface::Members() {
-    static const std::vector<Member> members = {
-        {"PubACTLocation", true, Type::Int32, {}},
-        {"PubPrevLocation", true, Type::Int32, {}},
-        {"PubSearchBy", true, Type::Text, {}},
-        {"PubSearchValue", true, Type::Variant, {}},
-        {"SetAccountKey", true, Type::Variant, {}},
-        {"SetCompDir", true, Type::Variant, {}},
-        {"ACTLocation", true, Type::Variant, {}},
-        {"InitCmbDocType", false, Type::None, {}},
-        {"InitDocLines", false, Type::None, {}},
-        {"ReadStock",
-         false,
-         Type::Int32,
-         {{"pCompPath", Type::Text, false},
-          {"pWizFile", Type::Int16, true},
-          {"pSearchBy", Type::Text, true},
-          {"pSearchValue", Type::Variant, true},
-          {"pStartFrom", Type::Text, true},
-          {"pFromDate", Type::Text, true}}},
-        {"CreateHTML",
-         false,
-         Type::None,
-         {{"pFileName", Type::Text, true}, {"pDocFormat", Type::Int16, true}}},
-        {"CompanyTitle", true, Type::Variant, {}},
-        {"ShowDoc",
-         false,
-         Type::Int32,
-         {{"pCompPath", Type::Text, false},
-          {"pWizFile", Type::Int16, true},
-          {"pStartPosition", Type::Int32, true}}},
-        {"DBPath", true, Type::Variant, {}},
-        {"SetParams",
-         false,
-         Type::Int32,
-         {{"pCompPath", Type::Text, false},
-          {"pWizFile", Type::Int16, true},
-          {"pStartPosition", Type::Int32, true},
-          {"pDBPath", Type::Text, true},
-          {"pPicPath", Type::Text, true}}},
-        {"PicPath", true, Type::Variant, {}},
-        {"ReadITM", false, Type::Variant, {{"CompPath", Type::Text, true}}},
-        {"FillPicPath", false, Type::None, {{"pDbName", Type::Text, true}}},
-        {"CreateHTMLEng",
-         false,
-         Type::None,
-         {{"pFileName", Type::Text, true}, {"pUseFName", Type::Boolean, true}}},
-        {"SetGetRegParams", false, Type::None, {{"Action", Type::Byte, true}}},
-        {"CreateAsIs", false, Type::Text, {{"pText", Type::Text, true}}},
-        {"ReadACT", false, Type::Variant, {{"CompPath", Type::Text, true}}},
-        {"WriteCell",
-         false,
-         Type::None,
-         {{"MyNum", Type::Int16, true}, {"CellValue", Type::Text, true}}},
-        {"RulesValue", false, Type::Text, {}},
-        // Added after the original members: the screen's reading order.
-        {"ReadingOrder", true, Type::Int16, {}},
-    };
-    return members;
+std::span<const Member> CardInterface::Members() {
+    return kMembers;
 }
 
-const CardInterface::Member* CardInterface::Find(const std::string& name) {
-    for (const Member& member : Members())
+const Member* CardInterface::Find(const std::string& name) {
+    for (const Member& member : kMembers)
         if (EqualsNoCase(member.name, name))
             return &member;
     return nullptr;
 }
 
 Variant CardInterface::Invoke(Card& card, const std::string& name, const Args& args) {
-    static const std::map<std::string, Call> calls = MakeCalls();
     const Member* member = Find(name);
     if (member == nullptr)
         throw Error("Unknown member: " + name);
+    bool property = member->kind == Kind::Property;
     size_t expected = member->params.size();
-    if (member->isProperty ? args.size() > 1 : args.size() != expected)
+    if (property ? args.size() > 1 : args.size() != expected)
         throw Error(std::string(member->name) + " takes " +
-                    (member->isProperty ? "no argument (get) or one (let)"
-                                        : std::to_string(expected) + " arguments") +
+                    (property ? "no argument (get) or one (let)"
+                              : std::to_string(expected) + " arguments") +
                     ", got " + std::to_string(args.size()));
-    return calls.at(member->name)(card, args);
+    return member->call(card, args);
 }
 
 } // namespace dovrel

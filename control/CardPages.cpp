@@ -97,13 +97,13 @@ std::string Card::pageText(TextBox DocumentView::*box) const {
     return shown;
 }
 
-void Card::CreateHTML(std::string& pFileName, int16_t& pDocFormat) {
+void Card::CreateHTML(const std::string& pFileName, int16_t pDocFormat) {
     PageFile page(PathFromCp1255(pFileName));
     writeHebrewPage(page, pDocFormat);
     page.commit();
 }
 
-void Card::CreateHTMLEng(std::string& pFileName, bool& pUseFName) {
+void Card::CreateHTMLEng(const std::string& pFileName, bool pUseFName) {
     PageFile page(PathFromCp1255(pFileName));
     writeEnglishPage(page, pUseFName);
     page.commit();
@@ -142,11 +142,11 @@ void Card::writeEnglishPage(PageFile& page, bool useForeignNames) {
     WriteEnglishPage(page, DocumentOrNone(document()), options, services_.clock.Today());
 }
 
-std::string Card::CreateAsIs(std::string& pText) {
+std::string Card::CreateAsIs(const std::string& pText) {
     return AsIsTable(pText);
 }
 
-void Card::WriteCell(int16_t& MyNum, std::string& CellValue) {
+void Card::WriteCell(int16_t MyNum, std::string& CellValue) {
     if (MyNum != kPageFileNumber || openPage_ == nullptr)
         throw Error("Bad file name or number");
     if (CellValue.empty())

@@ -7,7 +7,7 @@
 
 namespace dovrel {
 
-void Card::FillPicPath(std::string& pDbName) {
+void Card::FillPicPath(const std::string& pDbName) {
     FillPictures(pDbName, items_, shared_.Pictures);
 }
 

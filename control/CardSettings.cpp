@@ -20,7 +20,7 @@ void Card::SetGetRegParam(uint8_t Action, const std::string& AppName, const std:
     BindSetting(services_.settings, Action, AppName, Section, Key, Ctl, Kind, Default);
 }
 
-void Card::SetGetRegParams(uint8_t& Action) {
+void Card::SetGetRegParams(uint8_t Action) {
     struct Row {
         const char* key;
         Control& control;

@@ -38,12 +38,11 @@ void CheckPage(const std::string& page) {
 }
 
 void Build(Card& card, const std::string& page, bool english, int16_t mode, bool useFName) {
-    std::string path = page;
     try {
         if (english)
-            card.CreateHTMLEng(path, useFName);
+            card.CreateHTMLEng(page, useFName);
         else
-            card.CreateHTML(path, mode);
+            card.CreateHTML(page, mode);
     } catch (const Error&) {
         return; // an amount beyond any number: told, not written
     }
@@ -67,9 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     card.ChkShowDetails.setValue((options >> 2) & 1);
     card.ChkShowTotalFC.setValue((options >> 3) & 1);
     card.cmbRules.setListIndex((options >> 4) & 3);
-    int16_t type = 20;
-    int32_t start = 2;
-    card.ShowDoc(dir, type, start);
+    card.ShowDoc(dir, 20, 2);
     std::string page = dir + "/page.htm";
     Build(card, page, false, (options & 0x40) ? 2 : 0, false);
     Build(card, page, true, 0, (options & 0x80) != 0);

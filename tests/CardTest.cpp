@@ -158,7 +158,7 @@ TEST_F(CardTest, ARefusedStoredValueStopsTheLoadAtItsRow) {
 
     // Saved with no selection, "-1" loads back as no selection.
     card->cmbDocType.setListIndex(-1);
-    uint8_t save = 1, load = 2, other = 3;
+    const uint8_t save = 1, load = 2, other = 3;
     card->SetGetRegParams(save);
     EXPECT_EQ(settings.GetSetting("Dovrel", "Params", "DocType", ""), "-1");
     card->cmbDocType.setListIndex(4);
@@ -195,13 +195,10 @@ TEST_F(CardTest, ShowDocShowsTheFirstDocumentAtOrAfterThePosition) {
     EXPECT_EQ(shown(*card), "");
     EXPECT_TRUE(messages.shown().empty());
 
-    std::string db = "/data/", pics = "/pics/";
-    int16_t type = 20;
-    int32_t start = 9;
-    EXPECT_EQ(card->SetParams(company.compPath(), type, start, db, pics), 0);
+    EXPECT_EQ(card->SetParams(company.compPath(), 20, 9, "/data/", "/pics/"), 0);
     EXPECT_EQ(shown(*card), "400");
-    EXPECT_EQ(std::make_pair(state.Page.dbPath, state.Page.picPath), std::make_pair(db, pics));
-    EXPECT_EQ(std::make_pair(type, start), std::make_pair(int16_t{20}, 9));
+    EXPECT_EQ(std::make_pair(state.Page.dbPath, state.Page.picPath),
+              std::make_pair(std::string("/data/"), std::string("/pics/")));
 }
 
 TEST_F(CardTest, ButtonsWalkTheTypeAndLabelsSearchTheirBoxes) {
@@ -357,10 +354,8 @@ TEST_F(CardTest, TwoControlsOnTwoThreadsKeepTheirOwnState) {
         ModuleState state;
         Card card(own, state);
         card.UserControl_InitProperties(nullptr);
-        for (int round = 0; round < 50; ++round) {
-            int32_t start = 2;
-            EXPECT_EQ(card.ShowDoc(company.compPath(), type, start), 0);
-        }
+        for (int round = 0; round < 50; ++round)
+            EXPECT_EQ(card.ShowDoc(company.compPath(), type, 2), 0);
         reference = shown(card);
         EXPECT_TRUE(own.shown().empty());
     };
@@ -388,9 +383,7 @@ protected:
         company = std::make_unique<test::TestCompany>(json{{"documents", {doc, other}}}.dump());
         card = std::make_unique<Card>(services, state);
         card->UserControl_InitProperties(nullptr);
-        int16_t type = 20;
-        int32_t start = 2;
-        ASSERT_EQ(card->ShowDoc(company->compPath(), type, start), 0);
+        ASSERT_EQ(card->ShowDoc(company->compPath(), 20, 2), 0);
     }
 
     // The reference of the document a search finds, "" for none.

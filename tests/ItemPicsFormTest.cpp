@@ -256,9 +256,7 @@ TEST_F(ItemPicsFormTest, APrintedDemoDocumentWithDrawingsShowsTheLinePictures) {
     db.replaceAll({R({}, "ZZZ", {}, "999", "all.jpg"), R("BR", "BR-9999", {}, "999", "br.jpg")});
     ItemPicsForm& form = start();
     form.txtPicPath.setText("/pics/");
-    int16_t type = 20;
-    int32_t first = 2;
-    ASSERT_EQ(card->ShowDoc(FromUtf8(Utf8(DOVREL_DEMO_DIR)), type, first), 0);
+    ASSERT_EQ(card->ShowDoc(FromUtf8(Utf8(DOVREL_DEMO_DIR)), 20, 2), 0);
     card->ChkWithDrawing.setValue(1);
     for (int32_t language : {0, 1}) {
         card->CmbDocLang.setListIndex(language);

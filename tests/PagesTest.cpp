@@ -105,8 +105,7 @@ protected:
              {{{"key", "A100"}, {"name", W("x")}, {"category", "01"}, {"foreignName", "Widget"}},
               {{"key", "B200"}, {"name", W("y")}, {"category", "02"}, {"foreignName", ""}}}},
             {"documents", documents}}.dump());
-        int32_t start = 2;
-        ASSERT_EQ(card->ShowDoc(company->compPath(), type, start), 0);
+        ASSERT_EQ(card->ShowDoc(company->compPath(), type, 2), 0);
         ASSERT_TRUE(messages.shown().empty()) << U(messages.shown().front().text);
     }
     std::vector<std::string> hebrew(int16_t mode = 0) {
@@ -251,9 +250,8 @@ TEST_F(PagesTest, EnglishPageComputesItsTotalsAndTakesForeignNames) {
     docs[0]["discountPercent"] = 0.5;
     docs[0]["lines"].push_back(Line("B200", "אפס", 3, 0));
     show(docs);
-    std::string compDir = company->compPath();
-    ReadAdf(PathFromCp1255(compDir), state.Company);
-    card->ReadITM(compDir);
+    ReadAdf(PathFromCp1255(company->compPath()), state.Company);
+    card->ReadITM(company->compPath());
     card->ChkShowDetails.setValue(0);
     std::vector<std::string> page = english(true);
 
@@ -312,8 +310,7 @@ TEST_F(PagesTest, EnglishPageComputesItsTotalsAndTakesForeignNames) {
 TEST_F(PagesTest, ExportDocumentsKeepTheGridDescriptionAndNoTitleIsAnError) {
     json doc = Doc(6, "77", "Buyer Ltd", {Line("A100", "מסמר", 10, 1)});
     show(json::array({doc}), 6);
-    std::string compDir = company->compPath();
-    card->ReadITM(compDir);
+    card->ReadITM(company->compPath());
     std::vector<std::string> page = english(true);
     EXPECT_TRUE(
         Has(page, "<td valign='top' align='left'>" + card->DocLines.TextMatrix(1, 2) + "</td>"));
@@ -322,8 +319,7 @@ TEST_F(PagesTest, ExportDocumentsKeepTheGridDescriptionAndNoTitleIsAnError) {
     std::string path = temp.str() + "/page.htm";
     std::string before = ReadAll(path);
     card->cmbDocType.setListIndex(-1);
-    bool useForeignNames = false;
-    EXPECT_THROW(card->CreateHTMLEng(path, useForeignNames), Error);
+    EXPECT_THROW(card->CreateHTMLEng(path, false), Error);
     EXPECT_EQ(ReadAll(path), before) << "a failed page leaves the earlier one as it was";
 }
 
@@ -378,9 +374,8 @@ TEST_F(PagesTest, PagesPrintTheBoxesAsShownAndNothingOfAnEarlierDocument) {
 }
 
 TEST_F(PagesTest, WriteCellWritesOnlyIntoThePageBeingBuilt) {
-    int16_t number = 1;
     std::string value;
-    EXPECT_THROW(card->WriteCell(number, value), Error);
+    EXPECT_THROW(card->WriteCell(1, value), Error);
     EXPECT_EQ(value, "");
 }
 

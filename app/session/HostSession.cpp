@@ -27,6 +27,38 @@ json Failure(const std::string& description) {
     return {{"ok", false}, {"error", description}};
 }
 
+// An argument of a member's own command: a string for text, a whole number
+// within the range of an integer type, any scalar for the rest.
+Variant MemberArgument(const HostArgs& args, size_t index, const CardInterface::Param& param) {
+    using Type = CardInterface::Type;
+    auto whole = [&](int64_t min, int64_t max) {
+        return Variant(static_cast<double>(args.integer(index, param.what, min, max)));
+    };
+    switch (param.type) {
+    case Type::Int16:
+        return whole(kInt16Min, kInt16Max);
+    case Type::Int32:
+        return whole(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+    case Type::Byte:
+        return whole(0, std::numeric_limits<uint8_t>::max());
+    case Type::Text:
+        return Variant(args.text(index, param.what));
+    case Type::Boolean:
+    case Type::Variant:
+    case Type::None:
+        break;
+    }
+    return args.scalar(index, param.what);
+}
+
+// A member's result: a whole number for the integer types.
+json MemberResult(CardInterface::Type type, const Variant& result) {
+    using Type = CardInterface::Type;
+    if (type == Type::Int16 || type == Type::Int32 || type == Type::Byte)
+        return result.toInt32();
+    return StateJson::FromVariant(result);
+}
+
 } // namespace
 
 HostSession::HostSession(ModuleState& shared)
@@ -191,17 +223,23 @@ void HostSession::addCardCommands() {
         Variant result = CardInterface::Invoke(session.card(), member, values);
         return json{{"result", StateJson::FromVariant(result)}};
     });
-    addCommand("ReadStock", [](HostSession& session, const HostArgs& args) {
-        args.expectCount(6);
-        std::string compPath = args.text(0, "company path");
-        auto row = static_cast<int16_t>(args.integer(1, "document type row", kInt16Min, kInt16Max));
-        std::string searchBy = args.text(2, "search by");
-        Variant searchValue = args.scalar(3, "search value");
-        std::string direction = args.text(4, "direction");
-        std::string fromDate = args.text(5, "from date");
-        int32_t result =
-            session.card().ReadStock(compPath, row, searchBy, searchValue, direction, fromDate);
-        return json{{"result", result}};
+    for (const char* member : {"ReadStock", "ReadITM", "ReadACT"})
+        addMemberCommand(member);
+}
+
+// A member of the control as a command of its own, with each argument of
+// its parameter's JSON kind.
+void HostSession::addMemberCommand(const char* name) {
+    const CardInterface::Member* member = CardInterface::Find(name);
+    if (member == nullptr)
+        throw Error(std::string("Unknown member: ") + name);
+    addCommand(member->name, [member](HostSession& session, const HostArgs& args) {
+        args.expectCount(member->params.size());
+        std::vector<Variant> values;
+        for (size_t i = 0; i < args.size(); ++i)
+            values.push_back(MemberArgument(args, i, member->params[i]));
+        Variant result = member->call(session.card(), values);
+        return json{{"result", MemberResult(member->type, result)}};
     });
 }
 
@@ -270,16 +308,6 @@ void HostSession::addEventCommands() {
 }
 
 void HostSession::addFileCommands() {
-    addCommand("ReadITM", [](HostSession& session, const HostArgs& args) {
-        args.expectCount(1);
-        std::string compPath = args.text(0, "company path");
-        return json{{"result", StateJson::FromVariant(session.card().ReadITM(compPath))}};
-    });
-    addCommand("ReadACT", [](HostSession& session, const HostArgs& args) {
-        args.expectCount(1);
-        std::string compPath = args.text(0, "company path");
-        return json{{"result", StateJson::FromVariant(session.card().ReadACT(compPath))}};
-    });
     addCommand("FindAccount", [](HostSession& session, const HostArgs& args) {
         args.expectCount(1);
         AccountEntry entry = FindAccount(session.card().shared().Accounts, args.text(0, "key"));

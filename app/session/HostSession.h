@@ -84,6 +84,7 @@ private:
     void newCard(size_t slot, const nlohmann::json& elements);
     void use(size_t slot);
     void addCardCommands();
+    void addMemberCommand(const char* name);
     void addEventCommands();
     void addFileCommands();
 

@@ -20,6 +20,7 @@
 #include <QThread>
 #include <QTreeView>
 
+#include <array>
 #include <map>
 
 namespace dovrel::test {
@@ -172,40 +173,100 @@ TEST_F(CardWidgetTest, MessageBoxesCarryTheExactTitleTextIconAndButtons) {
     EXPECT_EQ(boxes[3].text, Q("Cannot open /tmp/Документы/משה/ISHP.FIX"));
 }
 
+// A member called through the Qt object by its meta-object entry alone: a
+// property set when given a value, then read; a method's arguments converted
+// to its declared parameter types (a QVariant goes by its own address).
+Variant CallThroughQt(QObject& object, const char* name, const std::vector<Variant>& args) {
+    if (object.metaObject()->indexOfProperty(name) >= 0) {
+        if (!args.empty()) {
+            EXPECT_TRUE(object.setProperty(name, ToQVariant(args[0]))) << name;
+            if (!object.property("lastError").toString().isEmpty())
+                return Variant();
+        }
+        return FromQVariant(object.property(name));
+    }
+    const QMetaObject* meta = object.metaObject();
+    QMetaMethod method;
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
+        if (meta->method(i).name() == name)
+            method = meta->method(i);
+    auto address = [](QVariant& value, QMetaType type) {
+        return type.id() == QMetaType::QVariant ? static_cast<void*>(&value) : value.data();
+    };
+    std::array<QVariant, 6> values;
+    std::array<QGenericArgument, 6> passed;
+    for (size_t i = 0; i < args.size() && i < values.size(); ++i) {
+        QMetaType type = method.parameterMetaType(static_cast<int>(i));
+        values[i] = ToQVariant(args[i]);
+        if (type.id() != QMetaType::QVariant && !values[i].convert(type))
+            ADD_FAILURE() << name << " argument " << i;
+        passed[i] = QGenericArgument(type.name(), address(values[i], type));
+    }
+    QMetaType type = method.returnMetaType();
+    QVariant result = type.id() == QMetaType::QVariant ? QVariant() : QVariant(type);
+    bool none = type.id() == QMetaType::Void;
+    QGenericReturnArgument returned(none ? nullptr : type.name(),
+                                    none ? nullptr : address(result, type));
+    EXPECT_TRUE(method.invoke(&object, Qt::DirectConnection, returned, passed[0], passed[1],
+                              passed[2], passed[3], passed[4], passed[5]))
+        << name;
+    return none ? Variant() : FromQVariant(result);
+}
+
+// Every member of the interface, called through the Qt object on the viewer
+// and by name on a control of its own with the same services, gives the same
+// result or the same failure and leaves the two controls alike; the pages
+// each writes are the same bytes.
+TEST_F(CardWidgetTest, EveryMemberGivesThroughQtWhatTheInterfaceGives) {
+    // clang-format off
+    company = std::make_unique<TestCompany>(json{
+        {"items", {{{"key", "A100"}, {"foreignName", "Screws"}}}}, {"accounts", {{{"key", "1001"}}}},
+        {"documents", {Doc(20, "101", "כהן", {Line("A100", "ברגים")}), Doc(20, "102", "לוי")}}}.dump());
+    TempDir pages;
+    ModuleState twinState;
+    Card twin(services, twinState);
+    twin.UserControl_InitProperties(nullptr);
+    const Variant path(company->compPath()), none(""), page(FromUtf8(Utf8(pages.str())) + "/p");
+    const std::map<std::string, std::vector<Variant>> calls = {
+        {"PubACTLocation", {7}}, {"PubPrevLocation", {"3"}}, {"PubSearchBy", {"ItemKey"}},
+        {"PubSearchValue", {5001}}, {"SetAccountKey", {1001}}, {"SetCompDir", {path}},
+        {"ACTLocation", {10.5}}, {"InitCmbDocType", {}}, {"InitDocLines", {}},
+        {"ReadStock", {path, kDeliveryRow, none, none, "Last", none}}, {"CreateHTML", {page, 1}},
+        {"CompanyTitle", {"abc"}}, {"ShowDoc", {path, 20, 3}}, {"DBPath", {"/db/"}},
+        {"SetParams", {path, 20, 2, "/db/", "/pics/"}}, {"PicPath", {5}}, {"ReadITM", {path}},
+        {"FillPicPath", {"/nothing/Dovrel.def"}}, {"SetGetRegParams", {1}}, {"ReadACT", {path}},
+        {"CreateHTMLEng", {Variant(page.toText() + "e"), true}}, {"CreateAsIs", {"12"}},
+        {"WriteCell", {1, none}}, {"RulesValue", {}}, {"ReadingOrder", {1}}};
+    // clang-format on
+    for (const CardInterface::Member& member : CardInterface::Members()) {
+        ASSERT_TRUE(calls.contains(member.name)) << member.name << " has no call in this test";
+        std::vector<Variant> args = calls.at(member.name);
+        Variant byName;
+        std::string failure;
+        try {
+            byName = CardInterface::Invoke(twin, member.name, args);
+            if (member.kind == CardInterface::Kind::Property)
+                byName = CardInterface::Invoke(twin, member.name, {});
+        } catch (const std::exception& e) {
+            failure = ErrorText(e).str();
+        }
+        if (std::string_view(member.name).starts_with("CreateHTML"))
+            args[0] = Variant(args[0].toText() + ".qt"); // each writes a page of its own
+        EXPECT_EQ(CallThroughQt(*object, member.name, args), byName) << member.name;
+        EXPECT_EQ(object->lastError().toStdString(), failure) << member.name;
+        EXPECT_EQ(card().PubACTLocation, twin.PubACTLocation) << member.name;
+        EXPECT_EQ(card().txtReference1.Text(), twin.txtReference1.Text()) << member.name;
+    }
+    EXPECT_EQ(card().txtReference1.Text(), "101");
+    for (std::string name : {"p", "pe"}) {
+        std::string written = ReadAll(pages.path() / name);
+        EXPECT_NE(written.find("</HTML>"), std::string::npos) << name;
+        EXPECT_EQ(ReadAll(pages.path() / (name + ".qt")), written) << name;
+    }
+}
+
 TEST_F(CardWidgetTest, MembersCanBeCalledByName) {
     writeCompany();
-    // Every member by its name, with the Qt kind of each argument and result.
-    using T = CardInterface::Type;
-    const std::map<T, int> kinds = {
-        {T::Int16, QMetaType::Short},  {T::Int32, QMetaType::Int},
-        {T::Byte, QMetaType::UChar},   {T::Boolean, QMetaType::Bool},
-        {T::Text, QMetaType::QString}, {T::Variant, QMetaType::QVariant},
-        {T::None, QMetaType::Void}};
-    auto kind = [&](T type) { return kinds.at(type); };
-    const QMetaObject* meta = object->metaObject();
-    for (const CardInterface::Member& member : CardInterface::Members()) {
-        if (member.isProperty) {
-            int index = meta->indexOfProperty(member.name);
-            ASSERT_GE(index, 0) << member.name;
-            EXPECT_EQ(meta->property(index).typeId(), kind(member.type)) << member.name;
-            continue;
-        }
-        int found = -1;
-        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
-            if (meta->method(i).name() == member.name)
-                found = i;
-        ASSERT_GE(found, 0) << member.name;
-        QMetaMethod method = meta->method(found);
-        EXPECT_EQ(method.returnType(), kind(member.type)) << member.name;
-        ASSERT_EQ(method.parameterCount(), static_cast<int>(member.params.size())) << member.name;
-        for (int p = 0; p < method.parameterCount(); ++p) {
-            const CardInterface::Param& param = member.params[static_cast<size_t>(p)];
-            EXPECT_EQ(method.parameterNames()[p], param.name) << member.name;
-            EXPECT_EQ(method.parameterType(p), kind(param.type))
-                << member.name << " " << param.name;
-        }
-    }
-
     int result = -1;
     QString compPath = QString::fromStdString(company->path().string());
     ASSERT_TRUE(QMetaObject::invokeMethod(object.get(), "ShowDoc", Q_RETURN_ARG(int, result),
