@@ -50,9 +50,10 @@ int32_t ShowScan(DocumentView& view, Messages& messages, ScanResult result) {
     return result.stoppedAt;
 }
 
-int32_t ReadIntoView(DocumentView& view, Messages& messages, const CompanyRecord& company, const Path& pCompPath, int16_t pWizFile,
-                     const std::string& pSearchBy, const Variant& pSearchValue,
-                     const std::string& pStartFrom, const std::string& pFromDate) {
+int32_t ReadIntoView(DocumentView& view, Messages& messages, const CompanyRecord& company,
+                     const Path& pCompPath, int16_t pWizFile, const std::string& pSearchBy,
+                     const Variant& pSearchValue, const std::string& pStartFrom,
+                     const std::string& pFromDate) {
     ScanResult result;
     try {
         Query query = QueryOf(view, pSearchBy, pSearchValue, pStartFrom, pFromDate);

@@ -29,8 +29,9 @@ int32_t ShowScan(DocumentView& view, Messages& messages, ScanResult result);
 
 // The control's read: the document of row pWizFile of the document-type table
 // that the query finds in the company directory, shown in the view.
-int32_t ReadIntoView(DocumentView& view, Messages& messages, const CompanyRecord& company, const Path& pCompPath, int16_t pWizFile,
-                     const std::string& pSearchBy, const Variant& pSearchValue,
-                     const std::string& pStartFrom, const std::string& pFromDate);
+int32_t ReadIntoView(DocumentView& view, Messages& messages, const CompanyRecord& company,
+                     const Path& pCompPath, int16_t pWizFile, const std::string& pSearchBy,
+                     const Variant& pSearchValue, const std::string& pStartFrom,
+                     const std::string& pFromDate);
 
 } // namespace dovrel
