@@ -21,12 +21,13 @@ struct Card::OwnServices {
     MemoryClipboard clipboard;
     RecordingBrowser browser;
     SystemClock clock;
+    FileAccess files;
 };
 
 Card::Card(Messages& messages, ModuleState& shared)
-    : own_(std::make_unique<OwnServices>()), services_{messages,      own_->settings,
-                                                       own_->forms,   own_->clipboard,
-                                                       own_->browser, own_->clock},
+    : own_(std::make_unique<OwnServices>()), services_{messages,        own_->settings, own_->forms,
+                                                       own_->clipboard, own_->browser,  own_->clock,
+                                                       own_->files},
       shared_(shared) {
     buildControls();
 }
@@ -163,9 +164,9 @@ int32_t Card::ReadStock(std::string pCompPath, int16_t& pWizFile, std::string& p
     // The company's own currency names are shown from the first document on,
     // not only after a print; a missing or short adf.fix leaves them as they were.
     Path compPath = PathFromCp1255(pCompPath);
-    LoadCompany(compPath, shared_.Company);
-    StockContext context{shared_.DocTypes, shared_.DocFiles, shared_.Company, shared_.Doc,
-                         services_.messages};
+    LoadCompany(compPath, shared_.Company, services_.files);
+    StockContext context{shared_.DocTypes, shared_.DocFiles,   shared_.Company,
+                         shared_.Doc,      services_.messages, &services_.files};
     return dovrel::ReadStock(*this, context, compPath, pWizFile, pSearchBy, pSearchValue,
                              pStartFrom, pFromDate);
 }
@@ -223,15 +224,15 @@ void Card::PicPath(const Variant& value) {
 }
 
 Variant Card::ReadITM(std::string& CompPath) {
-    Variant read =
-        dovrel::ReadITM(PathFromCp1255(CompPath), shared_.Doc, {ProgressFrame, ProgressFill});
+    Variant read = dovrel::ReadITM(PathFromCp1255(CompPath), shared_.Doc,
+                                   {ProgressFrame, ProgressFill}, services_.files);
     takeCategoryCodes(shared_.Doc);
     return read;
 }
 
 Variant Card::ReadACT(std::string& CompPath) {
     return dovrel::ReadACT(PathFromCp1255(CompPath), shared_.Accounts,
-                           {ProgressFrame, ProgressFill});
+                           {ProgressFrame, ProgressFill}, services_.files);
 }
 
 Form& Card::form(const std::string& name) {

@@ -8,7 +8,7 @@
 namespace dovrel {
 
 void Card::FillPicPath(std::string& pDbName) {
-    FillPictures(pDbName, shared_.Doc, shared_.Pictures);
+    FillPictures(pDbName, shared_.Doc, shared_.Pictures, services_.files);
 }
 
 PageSettingRefs Card::pageSettings() {

@@ -72,8 +72,9 @@ AccountEntry NoAccount() {
 
 } // namespace
 
-bool ReadACT(const Path& CompPath, AccountsTable& table, ProgressBar progress) {
-    RecordFile file(ResolvePath(CompPath.plus("\\ACT.fix")), kActRecordLength);
+bool ReadACT(const Path& CompPath, AccountsTable& table, ProgressBar progress,
+             const FileAccess& files) {
+    RecordFile file(files, ResolvePath(CompPath.plus("\\ACT.fix")), kActRecordLength);
     int64_t last = LastScanRecord(file.length(), kActRecordLength);
     ProgressReset resetter(progress);
     table.AccountCount = 0;
@@ -100,8 +101,8 @@ AccountEntry FindAccount(const AccountsTable& table, const std::string& key) {
 }
 
 AccountEntry FindAccountInFile(const Path& CompPath, const std::string& key, ProgressBar progress,
-                               TextOrder order) {
-    RecordFile file(ResolvePath(CompPath.plus("\\ACT.fix")), kActRecordLength);
+                               TextOrder order, const FileAccess& files) {
+    RecordFile file(files, ResolvePath(CompPath.plus("\\ACT.fix")), kActRecordLength);
     int64_t last = LastScanRecord(file.length(), kActRecordLength);
     ProgressReset resetter(progress);
     for (int64_t n = 2; n <= last; ++n) {

@@ -86,8 +86,9 @@ int64_t LastScanRecord(int64_t fileLength, size_t recordLength) {
     return whole;
 }
 
-bool ReadITM(const Path& CompPath, CurrentDocument& doc, ProgressBar progress) {
-    RecordFile file(ResolvePath(CompPath.plus("\\ITM.fix")), kItmRecordLength);
+bool ReadITM(const Path& CompPath, CurrentDocument& doc, ProgressBar progress,
+             const FileAccess& files) {
+    RecordFile file(files, ResolvePath(CompPath.plus("\\ITM.fix")), kItmRecordLength);
     int64_t last = LastScanRecord(file.length(), kItmRecordLength);
     ProgressReset resetter(progress);
     // One lookup per item record. When several records carry the same key,

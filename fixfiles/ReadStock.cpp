@@ -285,7 +285,9 @@ StockRead StockScan::run(const Path& pCompPath, int16_t pWizFile, const std::str
     bool hasFile = row.fileNumber >= 1 && row.fileNumber <= 4;
     Path path =
         hasFile ? pCompPath.plus(ctx_.docFiles[static_cast<size_t>(row.fileNumber)]) : Path();
-    if (!hasFile || !FileExists(path))
+    FileAccess every;
+    const FileAccess& files = ctx_.files ? *ctx_.files : every;
+    if (!hasFile || !files.fileExists(path))
         return Ended(StockRead::Outcome::FileMissing);
     code_ = static_cast<uint8_t>(row.code);
     ctx_.doc.clearLines();
@@ -293,7 +295,7 @@ StockRead StockScan::run(const Path& pCompPath, int16_t pWizFile, const std::str
         fromDate_ = TextToDate(pFromDate);
 
     file_ = ResolvePath(path);
-    RecordFile file(file_, kDocRecordLength);
+    RecordFile file(files, file_, kDocRecordLength);
     double exact = static_cast<double>(file.length()) / kDocRecordLength;
     auto records = static_cast<int64_t>(std::nearbyint(exact));
     if (records > std::numeric_limits<int32_t>::max() - 1024)
@@ -599,9 +601,9 @@ int32_t ReadStock(DocumentView& view, const StockContext& context, const Path& p
 // sees, the file and the scan that decodes the documents. The scan knows the
 // document types, so that it knows a header record of any type.
 struct DocumentWalk::Scan {
-    Scan(const Path& path, const CompanyRecord& company)
+    Scan(const Path& path, const CompanyRecord& company, const FileAccess& files)
         : context{FixedDocTypes(), FixedDocFiles(), company, current, messages},
-          file(path, kDocRecordLength), scan(view, context, std::string(), none) {}
+          file(files, path, kDocRecordLength), scan(view, context, std::string(), none) {}
 
     CurrentDocument current;
     RecordedMessages messages;
@@ -613,8 +615,9 @@ struct DocumentWalk::Scan {
 };
 
 DocumentWalk::DocumentWalk(const Path& path, Types types, const CompanyRecord& company,
-                           std::optional<Date> from, std::optional<Date> to, int64_t start)
-    : scan_(std::make_unique<Scan>(path, company)), types_(types),
+                           std::optional<Date> from, std::optional<Date> to, int64_t start,
+                           const FileAccess& files)
+    : scan_(std::make_unique<Scan>(path, company, files)), types_(types),
       position_(std::max<int64_t>(start, 1)) {
     scan_->scan.prepareWalk(path, from, to);
     double exact = static_cast<double>(scan_->file.length()) / kDocRecordLength;

@@ -5,6 +5,7 @@
 #include "fixfiles/DocTypes.h"
 #include "fixfiles/Document.h"
 #include "fixfiles/DocumentView.h"
+#include "platform/FileAccess.h"
 #include "platform/Messages.h"
 #include "platform/Path.h"
 #include "platform/Variant.h"
@@ -26,6 +27,8 @@ struct StockContext {
     const CompanyRecord& company;
     CurrentDocument& doc;
     Messages& messages;
+    // How the document file is opened; every file when not given.
+    const FileAccess* files = nullptr;
 };
 
 // What one walk over a document file came to.
@@ -83,12 +86,12 @@ public:
     };
     using Types = std::bitset<256>;
 
-    // Opens the document file at path (an error when it cannot be opened).
-    // Only documents dated from `from` to `to` (when given) are taken, and
-    // only headers from record `start` on.
+    // Opens the document file at path through files (an error when it cannot
+    // be opened). Only documents dated from `from` to `to` (when given) are
+    // taken, and only headers from record `start` on.
     DocumentWalk(const Path& path, Types types, const CompanyRecord& company,
                  std::optional<Date> from = std::nullopt, std::optional<Date> to = std::nullopt,
-                 int64_t start = 2);
+                 int64_t start = 2, const FileAccess& files = FileAccess());
     ~DocumentWalk();
     DocumentWalk(const DocumentWalk&) = delete;
     DocumentWalk& operator=(const DocumentWalk&) = delete;

@@ -4,6 +4,7 @@
 
 namespace dovrel {
 
+class FileAccess;
 class Messages;
 class SettingsStore;
 
@@ -27,6 +28,8 @@ public:
     // The settings set's application name, AppName.
     virtual const std::string& settingsName() const = 0;
     virtual PageSettingRefs pageSettings() = 0;
+    // How the picture database is reached.
+    virtual const FileAccess& formFiles() const = 0;
 
 protected:
     ~ItemPicsHost() = default;

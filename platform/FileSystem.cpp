@@ -1,7 +1,6 @@
 #include "platform/FileSystem.h"
 
 #include "platform/Ascii.h"
-#include "platform/FileReach.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -86,8 +85,6 @@ Path ResolvePath(const Path& path) {
     std::string resolved = Joined(absolute, components);
     if (!Exists(resolved))
         resolved = Matched(absolute, components);
-    if (!FileReach::Allows(resolved))
-        return Path(FileReach::kOutside);
     return Path(resolved);
 }
 
