@@ -34,14 +34,8 @@ int Refused() {
 }
 
 std::deque<std::string> Parts(const std::string& path) {
-    std::deque<std::string> parts;
-    for (size_t pos = 0; pos <= path.size();) {
-        size_t slash = std::min(path.find('/', pos), path.size());
-        if (slash > pos)
-            parts.push_back(path.substr(pos, slash - pos));
-        pos = slash + 1;
-    }
-    return parts;
+    std::vector<std::string> parts = PathParts(path);
+    return {parts.begin(), parts.end()};
 }
 
 // The part of path below root ("." for the root itself), when path lies
