@@ -199,8 +199,6 @@ PictureDb::Inspection PictureDb::inspect() const {
 
 namespace {
 
-// Opens an existing picture database; a file of another kind is refused
-// before anything is read from or written to its tables.
 // SQLite's lock bytes in rollback-journal mode: a reader holds the shared
 // range, which a writer must hold whole to commit.
 constexpr off_t kPendingByte = 0x40000000, kSharedFirst = kPendingByte + 2, kSharedSize = 510;
@@ -265,6 +263,8 @@ std::unique_ptr<Connection> OpenPicturesAt(const FileAccess& files, const Path& 
     return db;
 }
 
+// Opens an existing picture database; a file of another kind is refused
+// before anything is read from or written to its tables.
 std::unique_ptr<Connection> OpenPictures(const Path& file, bool write,
                                          std::chrono::milliseconds timeout, const char* doing) {
     std::string fsPath = ResolvePath(file).native();
