@@ -97,13 +97,13 @@ FileAccess::FileAccess(const std::vector<std::string>& roots) : restricted_(true
         if (fd < 0)
             continue;
         roots_.push_back(real);
-        open_.push_back({real, fd});
+        rootFds_.push_back(fd);
     }
 }
 
 FileAccess::~FileAccess() {
-    for (const Root& root : open_)
-        ::close(root.fd);
+    for (int fd : rootFds_)
+        ::close(fd);
 }
 
 FileHandle FileAccess::open(const Path& path, int flags) const {
@@ -159,8 +159,8 @@ namespace {
 // the root.
 class Walk {
 public:
-    Walk(const std::vector<std::pair<std::string, int>>& roots, int root)
-        : roots_(roots), root_(root) {}
+    Walk(const std::vector<std::string>& roots, const std::vector<int>& fds, int root)
+        : roots_(roots), fds_(fds), root_(root) {}
 
     int open(const std::string& rel, int flags) {
         std::deque<std::string> parts = Parts(rel);
@@ -226,8 +226,8 @@ private:
         if (!target.starts_with('/'))
             rest = target;
         for (size_t i = 0; i < roots_.size() && !rest && target.starts_with('/'); ++i)
-            if ((rest = Below(roots_[i].first, target))) {
-                root_ = roots_[i].second;
+            if ((rest = Below(roots_[i], target))) {
+                root_ = fds_[i];
                 folders_.clear();
             }
         if (!rest || rest->empty())
@@ -237,7 +237,8 @@ private:
         return true;
     }
 
-    const std::vector<std::pair<std::string, int>>& roots_;
+    const std::vector<std::string>& roots_;
+    const std::vector<int>& fds_;
     int root_;
     std::vector<FileHandle> folders_;
 };
@@ -254,26 +255,21 @@ int FileAccess::openBeneath(const std::string& path, int flags) const {
     // another way (a link to it), by the path with links followed. Which one
     // it is only says where the open starts; the open itself never leaves it.
     std::optional<std::string> rel;
-    const Root* from = nullptr;
+    int root = -1;
     for (int pass = 0; pass < 2 && !rel; ++pass) {
         std::string name = pass == 0 ? absolute : RealPath(absolute);
-        for (const Root& root : open_)
-            if ((rel = Below(root.path, name))) {
-                from = &root;
-                break;
-            }
+        for (size_t i = 0; i < roots_.size() && !rel; ++i)
+            if ((rel = Below(roots_[i], name)))
+                root = rootFds_[i];
     }
     if (!rel)
         return Refused();
-    int fd = OpenAt2(from->fd, *rel, flags);
+    int fd = OpenAt2(root, *rel, flags);
     // EXDEV: the kernel met a step out of the root, or an absolute link,
     // which the walk follows when it stays inside the folders.
     if (fd >= 0 || (errno != ENOSYS && errno != EXDEV && errno != EPERM && errno != EAGAIN))
         return fd;
-    std::vector<std::pair<std::string, int>> roots;
-    for (const Root& root : open_)
-        roots.emplace_back(root.path, root.fd);
-    return Walk(roots, from->fd).open(*rel, flags);
+    return Walk(roots_, rootFds_, root).open(*rel, flags);
 }
 
 std::string RealPath(const std::string& native) {

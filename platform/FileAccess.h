@@ -70,16 +70,12 @@ public:
     static std::optional<std::vector<std::string>> Names(int folder);
 
 private:
-    struct Root {
-        std::string path; // links followed
-        int fd = -1;
-    };
     // Opens path beneath the root that holds it; -1 with errno set.
     int openBeneath(const std::string& path, int flags) const;
 
     bool restricted_ = false;
     std::vector<std::string> roots_;
-    std::vector<Root> open_;
+    std::vector<int> rootFds_; // beside roots_, opened with O_PATH
 };
 
 // A path with its links followed, as far as it exists, the rest appended
