@@ -22,12 +22,13 @@ struct Card::OwnServices {
     MemoryClipboard clipboard;
     RecordingBrowser browser;
     SystemClock clock;
+    FileAccess files;
 };
 
 Card::Card(Messages& messages, ModuleState& shared)
-    : own_(std::make_unique<OwnServices>()), services_{messages,      own_->settings,
-                                                       own_->forms,   own_->clipboard,
-                                                       own_->browser, own_->clock},
+    : own_(std::make_unique<OwnServices>()), services_{messages,        own_->settings, own_->forms,
+                                                       own_->clipboard, own_->browser,  own_->clock,
+                                                       own_->files},
       shared_(shared) {
     buildControls();
 }
@@ -165,9 +166,9 @@ int32_t Card::ReadStock(std::string pCompPath, int16_t pWizFile, const std::stri
     // The company's own currency names are shown from the first document on,
     // not only after a print; a missing or short adf.fix leaves them as they were.
     Path compPath = PathFromCp1255(pCompPath);
-    LoadCompany(compPath, shared_.Company);
+    LoadCompany(compPath, shared_.Company, services_.files);
     return ReadIntoView(*this, services_.messages, shared_.Company, compPath, pWizFile, pSearchBy,
-                        pSearchValue, pStartFrom, pFromDate);
+                        pSearchValue, pStartFrom, pFromDate, services_.files);
 }
 
 Variant Card::CompanyTitle() const {
@@ -224,12 +225,12 @@ void Card::PicPath(const Variant& value) {
 
 Variant Card::ReadITM(const std::string& CompPath) {
     return dovrel::ReadITM(PathFromCp1255(CompPath), items_,
-                           ProgressBar{ProgressFrame, ProgressFill}.steps());
+                           ProgressBar{ProgressFrame, ProgressFill}.steps(), services_.files);
 }
 
 Variant Card::ReadACT(const std::string& CompPath) {
     return dovrel::ReadACT(PathFromCp1255(CompPath), shared_.Accounts,
-                           ProgressBar{ProgressFrame, ProgressFill}.steps());
+                           ProgressBar{ProgressFrame, ProgressFill}.steps(), services_.files);
 }
 
 Form& Card::form(const std::string& name) {

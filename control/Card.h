@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/Connection.h"
 #include "platform/Container.h"
+#include "platform/FileAccess.h"
 #include "platform/Form.h"
 #include "platform/Messages.h"
 #include "platform/Variant.h"
@@ -35,6 +36,9 @@ struct CardServices {
     Clipboard& clipboard;
     Browser& browser;
     const Clock& clock;
+    // How files are opened: every file, or only those beneath a served
+    // page's folders.
+    const FileAccess& files;
 };
 
 // The viewer control. It shows one document of the accounting system at a
@@ -61,6 +65,7 @@ public:
     // What the side forms use of the control and of the shared state.
     Messages& formMessages() override { return services_.messages; }
     Clipboard& formClipboard() override { return services_.clipboard; }
+    const FileAccess& formFiles() const override { return services_.files; }
     std::string& companyDirectory() override { return shared_.CompDir; }
     const AccountEntry& currentAccount() const override { return shared_.Accounts.CurrentAccount; }
     SettingsStore& settingsStore() override { return services_.settings; }

@@ -168,7 +168,7 @@ bool Card::WritePage(const Path& path) {
 
 bool Card::WritePage(PageFile& page) {
     std::string compDir = shared_.CompDir;
-    ReadAdf(PathFromCp1255(compDir), shared_.Company);
+    ReadAdf(PathFromCp1255(compDir), shared_.Company, services_.files);
     if (ChkWithDrawing.Value() == 1 || ChkUseFName.Value() == 1)
         ReadITM(compDir);
     switch (CmbDocLang.ListIndex()) {

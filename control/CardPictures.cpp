@@ -8,7 +8,7 @@
 namespace dovrel {
 
 void Card::FillPicPath(const std::string& pDbName) {
-    FillPictures(pDbName, items_, shared_.Pictures);
+    FillPictures(pDbName, items_, shared_.Pictures, services_.files);
 }
 
 // Closing the form drops what was typed but not saved: it is loaded again

@@ -135,7 +135,7 @@ void ItemPicsForm::InitItemPicLines() {
 int16_t ItemPicsForm::FillGridLines(const std::string& pDbName) {
     if (!FileExists(PathFromCp1255(pDbName)))
         return 0;
-    std::vector<PictureRange> ranges = PictureDb(pDbName).rangesById();
+    std::vector<PictureRange> ranges = PictureDb(pDbName, host().formFiles()).rangesById();
     if (ranges.size() > static_cast<size_t>(INT16_MAX))
         throw Error("The picture database " + ToUtf8(pDbName).str() + " holds " +
                     std::to_string(ranges.size()) + " ranges, more than the list can show");
@@ -228,7 +228,7 @@ void ItemPicsForm::CmdDelete_Click() {
         return;
     try {
         if (int32_t rangeId = RowRangeID(row); rangeId != 0)
-            PictureDb(dbName).remove(rangeId);
+            PictureDb(dbName, host().formFiles()).remove(rangeId);
     } catch (const std::exception& e) {
         showFailure(e);
         return;
@@ -252,7 +252,8 @@ void ItemPicsForm::CmdUpdate_Click() {
         ranges.push_back(std::move(range));
     }
     try {
-        PictureDb(JoinFolder(txtDBPath.Text(), PictureDb::kFileName)).replaceAll(ranges);
+        PictureDb(JoinFolder(txtDBPath.Text(), PictureDb::kFileName), host().formFiles())
+            .replaceAll(ranges);
     } catch (const std::exception& e) {
         showFailure(e);
         return;
@@ -272,7 +273,7 @@ void ItemPicsForm::CmdInitDB_Click() {
     std::string dbName = settingDbName();
     bool replaceForeign = false;
     try {
-        PictureDb::Inspection old = PictureDb(dbName).inspect();
+        PictureDb::Inspection old = PictureDb(dbName, host().formFiles()).inspect();
         if (old.kind == PictureDb::FileKind::Foreign) {
             Utf8 question = Utf8("הקובץ ") + ToUtf8(dbName) +
                             Utf8(" אינו בסיס נתונים של תמונות (") + Utf8(old.reason) +
@@ -286,7 +287,7 @@ void ItemPicsForm::CmdInitDB_Click() {
         showFailure(e);
         return;
     }
-    if (!CreatePicDB(dbName, messages(), replaceForeign).empty())
+    if (!CreatePicDB(dbName, messages(), replaceForeign, host().formFiles()).empty())
         messages().show(MsgIcon::Information, MsgButtons::Ok, Utf8("הודעה"),
                         Utf8("בסיס הנתונים אותחל"));
 }
@@ -295,9 +296,10 @@ void ItemPicsForm::cmdClose_Click() {
     Hide();
 }
 
-std::string CreatePicDB(const std::string& path, Messages& messages, bool replaceForeign) {
+std::string CreatePicDB(const std::string& path, Messages& messages, bool replaceForeign,
+                        const FileAccess& files) {
     try {
-        PictureDb(path).create(replaceForeign);
+        PictureDb(path, files).create(replaceForeign);
         return path;
     } catch (const std::exception& e) {
         ShowFailure(messages, Utf8("תקלה"), e);

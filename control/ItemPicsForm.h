@@ -2,6 +2,7 @@
 
 #include "control/ItemPicsHost.h"
 #include "pages/PageSettings.h"
+#include "platform/FileAccess.h"
 #include "platform/Controls.h"
 #include "platform/Form.h"
 #include "platform/Grid.h"
@@ -101,6 +102,7 @@ private:
 // returns the path; on failure shows the failure's description under the title
 // "תקלה" and returns "". A file there that is not a picture database is
 // replaced only when replaceForeign. The database itself shows no messages.
-std::string CreatePicDB(const std::string& path, Messages& messages, bool replaceForeign = false);
+std::string CreatePicDB(const std::string& path, Messages& messages, bool replaceForeign = false,
+                        const FileAccess& files = FileAccess());
 
 } // namespace dovrel

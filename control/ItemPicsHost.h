@@ -4,6 +4,7 @@
 
 namespace dovrel {
 
+class FileAccess;
 class Messages;
 class SettingsStore;
 struct PageSettings;
@@ -18,6 +19,8 @@ public:
     // The page settings the control's pages use: the form sets them when it
     // loads or saves its boxes, and takes the picture database's folder from them.
     virtual PageSettings& pageSettings() = 0;
+    // How the picture database is reached.
+    virtual const FileAccess& formFiles() const = 0;
 
 protected:
     ~ItemPicsHost() = default;

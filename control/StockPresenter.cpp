@@ -53,12 +53,12 @@ int32_t ShowScan(DocumentView& view, Messages& messages, ScanResult result) {
 int32_t ReadIntoView(DocumentView& view, Messages& messages, const CompanyRecord& company,
                      const Path& pCompPath, int16_t pWizFile, const std::string& pSearchBy,
                      const Variant& pSearchValue, const std::string& pStartFrom,
-                     const std::string& pFromDate) {
+                     const std::string& pFromDate, const FileAccess& files) {
     ScanResult result;
     try {
         Query query = QueryOf(view, pSearchBy, pSearchValue, pStartFrom, pFromDate);
         result = ScanCompany(pCompPath, pWizFile, std::move(query), company,
-                             ProgressBar{view.ProgressFrame, view.ProgressFill}.steps());
+                             ProgressBar{view.ProgressFrame, view.ProgressFill}.steps(), files);
     } catch (const std::exception& e) {
         result.outcome = ScanResult::Outcome::Failed;
         result.error = ErrorText(e);

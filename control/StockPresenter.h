@@ -32,6 +32,6 @@ int32_t ShowScan(DocumentView& view, Messages& messages, ScanResult result);
 int32_t ReadIntoView(DocumentView& view, Messages& messages, const CompanyRecord& company,
                      const Path& pCompPath, int16_t pWizFile, const std::string& pSearchBy,
                      const Variant& pSearchValue, const std::string& pStartFrom,
-                     const std::string& pFromDate);
+                     const std::string& pFromDate, const FileAccess& files);
 
 } // namespace dovrel

@@ -72,8 +72,9 @@ AccountEntry NoAccount() {
 
 } // namespace
 
-bool ReadACT(const Path& CompPath, AccountsTable& table, const Progress& progress) {
-    RecordFile file(ResolvePath(CompPath.plus("\\ACT.fix")), kActRecordLength);
+bool ReadACT(const Path& CompPath, AccountsTable& table, const Progress& progress,
+             const FileAccess& files) {
+    RecordFile file(files, ResolvePath(CompPath.plus("\\ACT.fix")), kActRecordLength);
     int64_t last = LastScanRecord(file.length(), kActRecordLength);
     ProgressEnds ends(progress);
     table.AccountCount = 0;
@@ -100,8 +101,8 @@ AccountEntry FindAccount(const AccountsTable& table, const std::string& key) {
 }
 
 AccountEntry FindAccountInFile(const Path& CompPath, const std::string& key,
-                               const Progress& progress, TextOrder order) {
-    RecordFile file(ResolvePath(CompPath.plus("\\ACT.fix")), kActRecordLength);
+                               const Progress& progress, TextOrder order, const FileAccess& files) {
+    RecordFile file(files, ResolvePath(CompPath.plus("\\ACT.fix")), kActRecordLength);
     int64_t last = LastScanRecord(file.length(), kActRecordLength);
     ProgressEnds ends(progress);
     for (int64_t n = 2; n <= last; ++n) {

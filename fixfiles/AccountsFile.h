@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fixfiles/Progress.h"
+#include "platform/FileAccess.h"
 #include "platform/Path.h"
 
 #include <cstdint>
@@ -30,8 +31,9 @@ struct AccountsTable {
 // file was read; a file that becomes shorter during the scan ends it early,
 // still true, with the accounts read so far. A missing or unreadable file
 // raises an error before the table is touched; an error during the scan
-// leaves it partly filled.
-bool ReadACT(const Path& CompPath, AccountsTable& table, const Progress& progress);
+// leaves it partly filled. The file is opened through files.
+bool ReadACT(const Path& CompPath, AccountsTable& table, const Progress& progress,
+             const FileAccess& files = FileAccess());
 
 // A copy of the first entry whose key equals key without regard to letter
 // case; when there is none, an empty key and "ריק" in the other three fields.
@@ -45,6 +47,7 @@ enum class TextOrder { Logical, Reading };
 // scan stops at the first match and holds one record at a time, so its memory
 // does not grow with the file. The table is not touched.
 AccountEntry FindAccountInFile(const Path& CompPath, const std::string& key,
-                               const Progress& progress, TextOrder order = TextOrder::Logical);
+                               const Progress& progress, TextOrder order = TextOrder::Logical,
+                               const FileAccess& files = FileAccess());
 
 } // namespace dovrel

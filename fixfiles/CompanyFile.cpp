@@ -42,17 +42,18 @@ std::optional<FileStamp> StampOf(const Path& path) {
 namespace {
 
 // The file system's name of the company's adf.fix; none when there is none.
-std::optional<Path> AdfPath(const Path& pCompPath) {
+std::optional<Path> AdfPath(const FileAccess& files, const Path& pCompPath) {
     Path path = pCompPath.plus("\\adf.fix");
-    if (!FileExists(path))
+    if (!files.fileExists(path))
         return std::nullopt;
     return ResolvePath(path);
 }
 
 // Reads record 1 of the adf.fix found at path. The stamp is taken before the
 // read, so a change made during it shows at the next look.
-bool ReadAdfAt(const Path& path, const std::optional<FileStamp>& stamp, CompanyRecord& company) {
-    RecordFile file(path, kAdfRecordLength);
+bool ReadAdfAt(const FileAccess& files, const Path& path, const std::optional<FileStamp>& stamp,
+               CompanyRecord& company) {
+    RecordFile file(files, path, kAdfRecordLength);
     const unsigned char* record = file.record(1);
     if (record == nullptr)
         return false;
@@ -63,24 +64,24 @@ bool ReadAdfAt(const Path& path, const std::optional<FileStamp>& stamp, CompanyR
 
 } // namespace
 
-bool ReadAdf(const Path& pCompPath, CompanyRecord& company) {
+bool ReadAdf(const Path& pCompPath, CompanyRecord& company, const FileAccess& files) {
     try {
-        std::optional<Path> path = AdfPath(pCompPath);
-        return path && ReadAdfAt(*path, StampOf(*path), company);
+        std::optional<Path> path = AdfPath(files, pCompPath);
+        return path && ReadAdfAt(files, *path, StampOf(*path), company);
     } catch (...) {
         return false;
     }
 }
 
-bool LoadCompany(const Path& pCompPath, CompanyRecord& company) {
+bool LoadCompany(const Path& pCompPath, CompanyRecord& company, const FileAccess& files) {
     try {
-        std::optional<Path> path = AdfPath(pCompPath);
+        std::optional<Path> path = AdfPath(files, pCompPath);
         if (!path)
             return false;
         std::optional<FileStamp> stamp = StampOf(*path);
         if (stamp && company.source == stamp)
             return true;
-        return ReadAdfAt(*path, stamp, company);
+        return ReadAdfAt(files, *path, stamp, company);
     } catch (...) {
         return false;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileAccess.h"
 #include "platform/Path.h"
 
 #include <array>
@@ -49,12 +50,13 @@ struct CompanyRecord {
 
 // Reads record 1 of the company's adf.fix into the company record. False when
 // the file is missing, short or unreadable; the record then keeps what it had.
-// Never raises an error.
-bool ReadAdf(const Path& pCompPath, CompanyRecord& company);
+// Never raises an error. The file is opened through files.
+bool ReadAdf(const Path& pCompPath, CompanyRecord& company, const FileAccess& files = FileAccess());
 
 // ReadAdf, unless the record already holds the company's adf.fix as the file
 // is now; true when it does afterwards. Showing a company's documents reads
 // its record once, and again only when the file changes.
-bool LoadCompany(const Path& pCompPath, CompanyRecord& company);
+bool LoadCompany(const Path& pCompPath, CompanyRecord& company,
+                 const FileAccess& files = FileAccess());
 
 } // namespace dovrel

@@ -75,8 +75,9 @@ int64_t LastScanRecord(int64_t fileLength, size_t recordLength) {
     return whole;
 }
 
-bool ReadITM(const Path& CompPath, DocumentItems& items, const Progress& progress) {
-    RecordFile file(ResolvePath(CompPath.plus("\\ITM.fix")), kItmRecordLength);
+bool ReadITM(const Path& CompPath, DocumentItems& items, const Progress& progress,
+             const FileAccess& files) {
+    RecordFile file(files, ResolvePath(CompPath.plus("\\ITM.fix")), kItmRecordLength);
     int64_t last = LastScanRecord(file.length(), kItmRecordLength);
     ProgressEnds ends(progress);
     // One lookup per item record. When several records carry the same key,

@@ -2,6 +2,7 @@
 
 #include "fixfiles/DocumentItems.h"
 #include "fixfiles/Progress.h"
+#include "platform/FileAccess.h"
 #include "platform/Path.h"
 
 #include <string>
@@ -14,8 +15,9 @@ constexpr size_t kItmRecordLength = 500;
 // names from CompPath\ITM.fix. True when the whole file was read;
 // a file that becomes shorter during the scan ends it early, still true, with
 // the items read so far applied. A missing or unreadable file raises an error
-// before anything is touched.
-bool ReadITM(const Path& CompPath, DocumentItems& items, const Progress& progress);
+// before anything is touched. The file is opened through files.
+bool ReadITM(const Path& CompPath, DocumentItems& items, const Progress& progress,
+             const FileAccess& files = FileAccess());
 
 // The last record ReadITM and ReadACT read: (length / record length) - 1,
 // rounded to the nearest whole number, halves to even. Records 2 up to it are

@@ -567,7 +567,8 @@ ScanResult Scan(RecordFile& file, const Path& path, const Query& query,
 }
 
 ScanResult ScanCompany(const Path& pCompPath, int16_t pWizFile, Query query,
-                       const CompanyRecord& company, const Progress& progress) {
+                       const CompanyRecord& company, const Progress& progress,
+                       const FileAccess& files) {
     try {
         if (pWizFile < 0 || pWizFile >= kDocTypeRows)
             throw Error("Document type row " + std::to_string(pWizFile) + " is outside the table");
@@ -577,14 +578,14 @@ ScanResult ScanCompany(const Path& pCompPath, int16_t pWizFile, Query query,
         bool hasFile = row.fileNumber >= 1 && row.fileNumber <= 4;
         Path path =
             hasFile ? pCompPath.plus(FixedDocFiles()[static_cast<size_t>(row.fileNumber)]) : Path();
-        if (!hasFile || !FileExists(path)) {
+        if (!hasFile || !files.fileExists(path)) {
             ScanResult missing = Ended(ScanResult::Outcome::FileMissing);
             missing.position = query.start;
             return missing;
         }
         query.type = static_cast<uint8_t>(row.code);
         path = ResolvePath(path);
-        RecordFile file(path, kDocRecordLength);
+        RecordFile file(files, path, kDocRecordLength);
         return Scan(file, path, query, company, progress);
     } catch (const std::exception& e) {
         return Failure(e, query.start);
@@ -594,8 +595,8 @@ ScanResult ScanCompany(const Path& pCompPath, int16_t pWizFile, Query query,
 // What a walk holds: the file and the scan that decodes its documents, under
 // a query that searches nothing.
 struct DocumentWalk::Walker {
-    Walker(const Path& path, const CompanyRecord& company)
-        : file(path, kDocRecordLength), scan(query, company) {}
+    Walker(const Path& path, const CompanyRecord& company, const FileAccess& files)
+        : file(files, path, kDocRecordLength), scan(query, company) {}
 
     RecordFile file;
     Query query;
@@ -603,8 +604,9 @@ struct DocumentWalk::Walker {
 };
 
 DocumentWalk::DocumentWalk(const Path& path, Types types, const CompanyRecord& company,
-                           std::optional<Date> from, std::optional<Date> to, int64_t start)
-    : walker_(std::make_unique<Walker>(path, company)), types_(types),
+                           std::optional<Date> from, std::optional<Date> to, int64_t start,
+                           const FileAccess& files)
+    : walker_(std::make_unique<Walker>(path, company, files)), types_(types),
       position_(std::max<int64_t>(start, 1)) {
     walker_->scan.prepareWalk(path, from, to);
     double exact = static_cast<double>(walker_->file.length()) / kDocRecordLength;

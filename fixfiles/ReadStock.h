@@ -6,6 +6,7 @@
 #include "fixfiles/Progress.h"
 #include "fixfiles/RecordFile.h"
 #include "platform/Encoding.h"
+#include "platform/FileAccess.h"
 #include "platform/Path.h"
 #include "platform/Variant.h"
 
@@ -76,8 +77,10 @@ ScanResult Scan(RecordFile& file, const Path& path, const Query& query,
 // in the company directory, the file being opened here. The row's type is
 // the query's. A row without a file, or a file that is not there, is
 // FileMissing; a row outside the table is Failed.
+// The file is opened through files.
 ScanResult ScanCompany(const Path& pCompPath, int16_t pWizFile, Query query,
-                       const CompanyRecord& company, const Progress& progress = {});
+                       const CompanyRecord& company, const Progress& progress = {},
+                       const FileAccess& files = FileAccess());
 
 // Every document of a set of types in one document file, in the order of the
 // file, each decoded as the reader accepts it and taken whole (all its lines,
@@ -105,12 +108,12 @@ public:
     };
     using Types = std::bitset<256>;
 
-    // Opens the document file at path (an error when it cannot be opened).
-    // Only documents dated from `from` to `to` (when given) are taken, and
-    // only headers from record `start` on.
+    // Opens the document file at path through files (an error when it cannot
+    // be opened). Only documents dated from `from` to `to` (when given) are
+    // taken, and only headers from record `start` on.
     DocumentWalk(const Path& path, Types types, const CompanyRecord& company,
                  std::optional<Date> from = std::nullopt, std::optional<Date> to = std::nullopt,
-                 int64_t start = 2);
+                 int64_t start = 2, const FileAccess& files = FileAccess());
     ~DocumentWalk();
     DocumentWalk(const DocumentWalk&) = delete;
     DocumentWalk& operator=(const DocumentWalk&) = delete;

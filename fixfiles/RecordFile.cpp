@@ -13,12 +13,16 @@
 namespace dovrel {
 
 RecordFile::RecordFile(const Path& path, size_t recordLength, size_t blockSize)
+    : RecordFile(FileAccess(), path, recordLength, blockSize) {}
+
+RecordFile::RecordFile(const FileAccess& files, const Path& path, size_t recordLength,
+                       size_t blockSize)
     : path_(path.shown().str()), recordLength_(recordLength),
       lastNumber_(std::numeric_limits<int64_t>::max() /
                   std::max<int64_t>(1, static_cast<int64_t>(recordLength))) {
     // O_NONBLOCK keeps a named pipe planted where a data file should be from
     // hanging the open; such a file is then refused below.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    fd_ = files.open(path, O_NONBLOCK).release();
     if (fd_ < 0)
         ThrowSystemError("Cannot open", path_, errno);
     struct stat st;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileAccess.h"
 #include "platform/Path.h"
 
 #include <cstddef>
@@ -21,6 +22,9 @@ class RecordFile {
 public:
     // Opens the file (a file-system path); an error when it cannot be opened.
     RecordFile(const Path& path, size_t recordLength, size_t blockSize = 256 * 1024);
+    // Opens the file through files: a path they do not reach is a missing file.
+    RecordFile(const FileAccess& files, const Path& path, size_t recordLength,
+               size_t blockSize = 256 * 1024);
     ~RecordFile();
     RecordFile(const RecordFile&) = delete;
     RecordFile& operator=(const RecordFile&) = delete;

@@ -1,20 +1,24 @@
 #include "forms/Companies.h"
 
 #include "platform/Ascii.h"
-#include "platform/FileReach.h"
 
 #include "fixfiles/ReadingOrder.h"
 #include "fixfiles/TextDecoding.h"
 #include "platform/Encoding.h"
 #include "platform/Error.h"
+#include "platform/FileAccess.h"
 #include "platform/FileSystem.h"
 
 #include <unicode/unistr.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace dovrel {
 
@@ -87,43 +91,37 @@ bool IsHidden(const std::string& name) {
     return name.starts_with('.');
 }
 
-// The visible subdirectories of a folder, in name order, as native names.
-std::vector<std::string> Subdirectories(const fs::path& folder) {
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec);
-    if (ec)
+// The visible subdirectories of a folder (links to folders the access
+// reaches included), in name order, as native names.
+std::vector<std::string> Subdirectories(const FileAccess& files, const fs::path& folder) {
+    FileHandle dir = files.openFolder(Path(folder.string()));
+    std::optional<std::vector<std::string>> all;
+    if (dir)
+        all = FileAccess::Names(dir.get());
+    if (!all)
         throw Error("Cannot list the directory " + Path(folder.string()).shown().str() + ": " +
-                    ec.message());
+                    std::strerror(errno));
     std::vector<std::string> names;
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec)
-            throw Error("Cannot list the directory " + Path(folder.string()).shown().str() + ": " +
-                        ec.message());
-        std::string name = it->path().filename().string();
-        std::error_code typeError;
-        if (!IsHidden(name) && it->is_directory(typeError))
-            names.push_back(name);
-    }
+    for (std::string& name : *all)
+        if (!IsHidden(name) && files.open(Path((folder / name).string()), O_PATH | O_DIRECTORY))
+            names.push_back(std::move(name));
     std::sort(names.begin(), names.end());
     return names;
 }
 
 // The company file in dir: a visible regular file named ADF.FIX in any
 // letter case (the first in name order when there are several); empty when
-// there is none or the directory cannot be listed.
-fs::path CompanyFileIn(const fs::path& dir) {
-    // A link out of the folders this thread is held to is no company of it.
-    if (!FileReach::Allows(dir.string()))
-        return {};
-    std::error_code ec;
-    fs::directory_iterator it(dir, ec);
+// there is none or the directory cannot be listed. A folder the access does
+// not reach (a link out of a served page's folders) holds none.
+fs::path CompanyFileIn(const FileAccess& files, const fs::path& dir) {
+    FileHandle folder = files.openFolder(Path(dir.string()));
+    std::optional<std::vector<std::string>> names;
+    if (folder)
+        names = FileAccess::Names(folder.get());
     std::vector<std::string> found;
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        std::error_code typeError;
-        if (EqualsNoCase(name, "ADF.FIX") && it->is_regular_file(typeError))
+    for (const std::string& name : names.value_or(std::vector<std::string>{}))
+        if (EqualsNoCase(name, "ADF.FIX") && files.fileExists(Path((dir / name).string())))
             found.push_back(name);
-    }
     if (found.empty())
         return {};
     return dir / *std::min_element(found.begin(), found.end());
@@ -131,15 +129,15 @@ fs::path CompanyFileIn(const fs::path& dir) {
 
 // The first 20 bytes of the company file, the company's stored name; fewer
 // when the file is shorter.
-std::string ReadStoredName(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
+std::string ReadStoredName(const FileAccess& files, const fs::path& file) {
+    FileHandle in = files.open(Path(file.string()), O_NONBLOCK);
     if (!in)
         throw Error("Cannot open the company file " + file.string());
     std::string name(kCompanyNameField, '\0');
-    in.read(name.data(), static_cast<std::streamsize>(name.size()));
-    if (in.bad())
+    ssize_t got = ::pread(in.get(), name.data(), name.size(), 0);
+    if (got < 0)
         throw Error("Cannot read the company file " + file.string());
-    name.resize(static_cast<size_t>(in.gcount()));
+    name.resize(static_cast<size_t>(got));
     return name;
 }
 
@@ -189,18 +187,18 @@ namespace {
 // mainText is main as the control names it. The control cannot open a folder
 // whose name its code page lacks, so such folders are left out unless the
 // caller works with native names.
-std::vector<CompanyEntry> CompaniesIn(const Path& main, const std::string& mainText,
-                                      bool nativeNames) {
+std::vector<CompanyEntry> CompaniesIn(const FileAccess& files, const Path& main,
+                                      const std::string& mainText, bool nativeNames) {
     fs::path resolved = ResolvePath(main).native();
     std::vector<CompanyEntry> table;
-    for (const std::string& native : Subdirectories(resolved)) {
+    for (const std::string& native : Subdirectories(files, resolved)) {
         std::string name = FromUtf8(ValidUtf8(native));
         if (!nativeNames && ToUtf8(name).str() != native)
             continue;
-        fs::path file = CompanyFileIn(resolved / native);
+        fs::path file = CompanyFileIn(files, resolved / native);
         if (file.empty())
             continue;
-        std::string stored = ReadStoredName(file);
+        std::string stored = ReadStoredName(files, file);
         std::string companyName = WAsc2Heb(Trim(stored));
         companyName.resize(kCompanyNameField, ' ');
         table.push_back({mainText + name, std::move(companyName), ReadingOrderText(stored),
@@ -213,14 +211,14 @@ std::vector<CompanyEntry> CompaniesIn(const Path& main, const std::string& mainT
 
 } // namespace
 
-std::vector<CompanyEntry> FindCompanies(const std::string& root) {
+std::vector<CompanyEntry> FindCompanies(const std::string& root, const FileAccess& files) {
     std::string main = WithSeparator(root);
-    return CompaniesIn(PathFromCp1255(main), main, false);
+    return CompaniesIn(files, PathFromCp1255(main), main, false);
 }
 
-std::vector<CompanyEntry> FindCompanies(const Path& root) {
+std::vector<CompanyEntry> FindCompanies(const Path& root, const FileAccess& files) {
     Path main(WithSeparator(root.native()));
-    return CompaniesIn(main, FromUtf8(main.shown()), true);
+    return CompaniesIn(files, main, FromUtf8(main.shown()), true);
 }
 
 } // namespace dovrel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileAccess.h"
 #include "platform/Path.h"
 
 #include <cstddef>
@@ -46,11 +47,13 @@ void SortCompanies(std::vector<CompanyEntry>& table, int32_t lo, int32_t hi);
 // subdirectory that cannot be listed. The result is sorted by SortCompanies;
 // subdirectories are visited in name order, so equal names always come out
 // in the same order. An empty root scans "/". A main directory that cannot be
-// listed or a company file that cannot be read is an Error.
-std::vector<CompanyEntry> FindCompanies(const std::string& root);
+// listed or a company file that cannot be read is an Error. Folders and
+// files are opened through files.
+std::vector<CompanyEntry> FindCompanies(const std::string& root,
+                                        const FileAccess& files = FileAccess());
 // The same for a main directory named natively: folders whose names the code
 // page lacks are listed too, and each entry's folder is the one to open.
-std::vector<CompanyEntry> FindCompanies(const Path& root);
+std::vector<CompanyEntry> FindCompanies(const Path& root, const FileAccess& files = FileAccess());
 
 // The name a list shows for an entry: the name without surrounding spaces;
 // empty for a blank name, which a list leaves out.

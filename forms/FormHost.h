@@ -5,6 +5,7 @@
 namespace dovrel {
 
 class Clipboard;
+class FileAccess;
 class Messages;
 struct AccountEntry;
 
@@ -19,6 +20,8 @@ public:
     virtual std::string& companyDirectory() = 0;
     // The account the account button last looked up.
     virtual const AccountEntry& currentAccount() const = 0;
+    // How the chooser lists drives and folders and opens company files.
+    virtual const FileAccess& formFiles() const = 0;
 
 protected:
     ~FormHost() = default;

@@ -16,11 +16,12 @@ constexpr const char* kScanDone = "הסריקה הסתיימה. תקתוק כפ�
 
 } // namespace
 
-OpenDirForm::OpenDirForm(FormHost& host) : OpenDirForm(host, SystemMountPoints()) {}
+OpenDirForm::OpenDirForm(FormHost& host) : OpenDirForm(host, SystemMountPoints(host.formFiles())) {}
 
 OpenDirForm::OpenDirForm(FormHost& host, std::vector<std::string> drives)
     : Form("frmOpenDir"), PathDrive("PathDrive", std::move(drives)),
       compDir_(host.companyDirectory()), host_(&host) {
+    MainDir.setFiles(host.formFiles());
     for (Control* control :
          std::initializer_list<Control*>{&Label1, &PathDrive, &MainDir, &cmdFindWizComp,
                                          &cmbCompany, &Msg1, &CancelButton, &OKButton}) {
@@ -37,6 +38,7 @@ OpenDirForm::OpenDirForm(FormHost& host, std::vector<std::string> drives)
 
 void OpenDirForm::prepare(FormHost& host) {
     host_ = &host;
+    MainDir.setFiles(host.formFiles());
     if (!unloaded_)
         return;
     reset();
@@ -125,7 +127,7 @@ void OpenDirForm::FindWizPaths(const std::string& root) {
     cmbCompany.Clear();
     listed_.clear();
     try {
-        companies_ = FindCompanies(root);
+        companies_ = FindCompanies(root, host_->formFiles());
     } catch (const std::exception& e) {
         showFailure(e);
         return;

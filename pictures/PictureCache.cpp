@@ -14,14 +14,14 @@ namespace dovrel {
 
 namespace {
 
-std::optional<PictureCache::FileState> StateOf(const std::string& fsPath) {
-    int fd = open(fsPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+std::optional<PictureCache::FileState> StateOf(const FileAccess& files, const Path& file) {
+    FileHandle fd = files.open(file, O_NONBLOCK);
+    if (!fd)
         return std::nullopt;
     struct stat info {};
     unsigned char head[28] = {};
-    bool read = fstat(fd, &info) == 0 && pread(fd, head, sizeof head, 0) == sizeof head;
-    close(fd);
+    bool read = fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) &&
+                pread(fd.get(), head, sizeof head, 0) == sizeof head;
     if (!read || head[18] != 1 || head[19] != 1)
         return std::nullopt;
     return PictureCache::FileState{info.st_dev, info.st_ino, info.st_size,
@@ -31,13 +31,16 @@ std::optional<PictureCache::FileState> StateOf(const std::string& fsPath) {
 
 } // namespace
 
-std::shared_ptr<const PictureLookup> PictureCache::lookupOf(const std::string& dbName) {
-    std::string fsPath = ResolvePath(PathFromCp1255(dbName)).native();
-    std::optional<FileState> before = StateOf(fsPath);
+std::shared_ptr<const PictureLookup> PictureCache::lookupOf(const std::string& dbName,
+                                                            const FileAccess& files) {
+    Path file = PathFromCp1255(dbName);
+    std::string fsPath = ResolvePath(file).native();
+    std::optional<FileState> before = StateOf(files, file);
     if (before && lookup_ && fsPath_ == fsPath && state_ == *before)
         return lookup_;
-    auto lookup = std::make_shared<const PictureLookup>(PictureDb(dbName).rangesInLookupOrder());
-    std::optional<FileState> after = StateOf(fsPath);
+    auto lookup =
+        std::make_shared<const PictureLookup>(PictureDb(dbName, files).rangesInLookupOrder());
+    std::optional<FileState> after = StateOf(files, file);
     if (before && after && *before == *after) {
         fsPath_ = fsPath;
         state_ = *after;

@@ -8,6 +8,7 @@
 
 namespace dovrel {
 
+class FileAccess;
 class PictureLookup;
 
 // The picture ranges of the last database read, ready for the lookup. Reading
@@ -16,8 +17,10 @@ class PictureLookup;
 // state holds one; it is not shared between threads.
 class PictureCache {
 public:
-    // The lookup of the database dbName, read afresh when the file changed.
-    std::shared_ptr<const PictureLookup> lookupOf(const std::string& dbName);
+    // The lookup of the database dbName, read afresh when the file changed;
+    // the file is reached through files.
+    std::shared_ptr<const PictureLookup> lookupOf(const std::string& dbName,
+                                                  const FileAccess& files);
 
     // What tells one state of a database file from another: the file itself and
     // SQLite's change counter, which every committed change of a file in

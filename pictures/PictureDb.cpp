@@ -18,6 +18,7 @@
 #include <fstream>
 #include <memory>
 #include <random>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -158,8 +159,15 @@ void RemoveIfThere(const std::string& fsPath, const std::string& failure) {
 
 } // namespace
 
+void PictureDb::refuseOutside(const Path& path, const std::string& doing) const {
+    if (held() && !files_->reaches(path))
+        ThrowSystemError(doing, ResolvePath(path).native(), ENOENT);
+}
+
 PictureDb::Inspection PictureDb::inspect() const {
     std::string fsPath = ResolvePath(file_).native();
+    if (held() && !files_->reaches(file_))
+        return {FileKind::Missing, ""};
     struct stat info {};
     if (stat(fsPath.c_str(), &info) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
@@ -190,6 +198,70 @@ PictureDb::Inspection PictureDb::inspect() const {
 
 namespace {
 
+// SQLite's lock bytes in rollback-journal mode: a reader holds the shared
+// range, which a writer must hold whole to commit.
+constexpr off_t kPendingByte = 0x40000000, kSharedFirst = kPendingByte + 2, kSharedSize = 510;
+
+bool LockRange(int fd, short type, off_t start, off_t length) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = start;
+    lock.l_len = length;
+    return fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+// Takes a reader's lock on the open file as SQLite takes it, tried again
+// while a writer holds the file, up to the timeout. The lock belongs to this
+// open file alone, so closing it leaves SQLite's own locks of this process
+// as they are; it goes with the file.
+bool LockToRead(int fd, std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (LockRange(fd, F_RDLCK, kPendingByte, 1)) {
+            bool shared = LockRange(fd, F_RDLCK, kSharedFirst, kSharedSize);
+            LockRange(fd, F_UNLCK, kPendingByte, 1);
+            if (shared)
+                return true;
+        }
+        if ((errno != EAGAIN && errno != EACCES) || std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// A served page's read of the database: the file opened through the page's
+// access and read whole under a reader's lock, then queried in memory.
+// SQLite is never given a name to open, which it would look up again (it
+// follows links, /proc/self/fd's too).
+std::unique_ptr<Connection> OpenPicturesAt(const FileAccess& files, const Path& file,
+                                           std::chrono::milliseconds timeout, const char* doing) {
+    std::string fsPath = ResolvePath(file).native();
+    std::string failure = std::string(doing) + " " + fsPath;
+    FileHandle fd = files.open(file, O_NONBLOCK);
+    if (!fd)
+        ThrowSystemError(doing, fsPath, errno);
+    if (!LockToRead(fd.get(), timeout))
+        throw Error(failure + ": database is locked");
+    std::string image =
+        ReadWholeOpenFile(fd.get(), Path(fsPath), PictureDb::kMaxFileSize, "the picture database");
+    if (std::string reason = ForeignReason(image.substr(0, 100)); !reason.empty())
+        throw Error(failure + ": not a picture database: " + reason);
+    auto db = std::make_unique<Connection>(":memory:", SQLITE_OPEN_READWRITE, timeout, failure);
+    auto* bytes = static_cast<unsigned char*>(sqlite3_malloc64(image.size()));
+    if (bytes == nullptr)
+        throw Error(failure + ": out of memory");
+    std::memcpy(bytes, image.data(), image.size());
+    if (sqlite3_deserialize(db->handle(), "main", bytes, static_cast<sqlite3_int64>(image.size()),
+                            static_cast<sqlite3_int64>(image.size()),
+                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) !=
+        SQLITE_OK)
+        db->fail();
+    if (std::string problem = SchemaProblem(*db); !problem.empty())
+        throw Error(failure + ": not a picture database: " + problem);
+    return db;
+}
+
 // Opens an existing picture database; a file of another kind is refused
 // before anything is read from or written to its tables.
 std::unique_ptr<Connection> OpenPictures(const Path& file, bool write,
@@ -212,7 +284,9 @@ std::unique_ptr<Connection> OpenPictures(const Path& file, bool write,
 } // namespace
 
 std::vector<PictureRange> PictureDb::query(const char* sql) const {
-    auto db = OpenPictures(file_, false, busyTimeout_, "Cannot read the picture database");
+    const char* doing = "Cannot read the picture database";
+    auto db = held() ? OpenPicturesAt(*files_, file_, busyTimeout_, doing)
+                     : OpenPictures(file_, false, busyTimeout_, doing);
     Statement rows(*db, sql);
     std::vector<PictureRange> ranges;
     while (rows.step())
@@ -254,6 +328,7 @@ void PictureDb::replaceAll(const std::vector<PictureRange>& ranges) const {
                     std::to_string(ranges.size()) + " ranges are more than the " +
                     std::to_string(kMaxRanges) +
                     " the picture settings can list; nothing was changed");
+    refuseOutside(file_, doing);
     auto db = OpenPictures(file_, true, busyTimeout_, doing);
     db->begin("BEGIN IMMEDIATE");
     Statement upsert(*db, kUpsert);
@@ -273,6 +348,7 @@ int32_t PictureDb::add(PictureRange range) const {
     const char* doing = "Cannot add a picture range to";
     if (std::string problem = problemOf(range); !problem.empty())
         throw Error(std::string(doing) + " " + ResolvePath(file_).shown().str() + ": " + problem);
+    refuseOutside(file_, doing);
     auto db = OpenPictures(file_, true, busyTimeout_, doing);
     db->begin("BEGIN IMMEDIATE");
     Statement last(*db, "SELECT coalesce(max(RangeID), 0) FROM tItemPicture");
@@ -296,7 +372,9 @@ int32_t PictureDb::add(PictureRange range) const {
 }
 
 bool PictureDb::remove(int32_t rangeId) const {
-    auto db = OpenPictures(file_, true, busyTimeout_, "Cannot delete a picture range from");
+    const char* doing = "Cannot delete a picture range from";
+    refuseOutside(file_, doing);
+    auto db = OpenPictures(file_, true, busyTimeout_, doing);
     Statement erase(*db, "DELETE FROM tItemPicture WHERE RangeID = ?1");
     erase.bind(1, rangeId);
     erase.step();
@@ -369,6 +447,9 @@ private:
 void PictureDb::create(bool replaceForeign) const {
     std::string fsPath = ResolvePath(file_).native();
     std::string failure = "Cannot create the picture database " + fsPath;
+    // A new file is judged by its folder.
+    refuseOutside(Path(std::filesystem::path(fsPath).parent_path().string()),
+                  "Cannot create the picture database in");
     CheckWriteTarget(Path(fsPath), "the picture database");
     Inspection old = inspect();
     if (old.kind == FileKind::Foreign && !replaceForeign)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileAccess.h"
 #include "platform/Path.h"
 
 #include <chrono>
@@ -51,6 +52,11 @@ public:
     // kind (code page 1255 text).
     explicit PictureDb(Path file) : file_(std::move(file)) {}
     explicit PictureDb(const std::string& cp1255) : PictureDb(PathFromCp1255(cp1255)) {}
+    // The same, reached only through files (which must outlive the object).
+    // When they are held to some folders, the file is read through its
+    // descriptor, and a file outside them is missing.
+    PictureDb(const std::string& cp1255, const FileAccess& files)
+        : file_(PathFromCp1255(cp1255)), files_(&files) {}
     const Path& file() const { return file_; }
     void setBusyTimeout(std::chrono::milliseconds timeout) { busyTimeout_ = timeout; }
 
@@ -82,7 +88,13 @@ public:
 private:
     std::vector<PictureRange> query(const char* sql) const;
 
+    // The files are held to some folders.
+    bool held() const { return files_ != nullptr && files_->restricted(); }
+    // Refuses, as a missing file, a path outside the folders the files are held to.
+    void refuseOutside(const Path& path, const std::string& doing) const;
+
     Path file_;
+    const FileAccess* files_ = nullptr;
     std::chrono::milliseconds busyTimeout_{5000};
 };
 

@@ -73,10 +73,11 @@ const std::string* PictureLookup::pictureFor(std::string_view itemKey,
     return nullptr;
 }
 
-void FillPictures(const std::string& dbName, DocumentItems& items, PictureCache& cache) {
-    if (!FileExists(PathFromCp1255(dbName)))
+void FillPictures(const std::string& dbName, DocumentItems& items, PictureCache& cache,
+                  const FileAccess& files) {
+    if (!files.fileExists(PathFromCp1255(dbName)))
         return;
-    std::shared_ptr<const PictureLookup> found = cache.lookupOf(dbName);
+    std::shared_ptr<const PictureLookup> found = cache.lookupOf(dbName, files);
     const PictureLookup& lookup = *found;
     for (auto& [key, item] : items.byKey()) {
         if (const std::string* picture = lookup.pictureFor(item.itemKey, item.categoryCode)) {

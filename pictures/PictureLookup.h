@@ -53,7 +53,8 @@ private:
 // Gives each item of a document the picture file of the last range that
 // contains it (padded with spaces to 50 characters, cut at 50); items that no
 // range contains keep theirs. A missing database file changes nothing. The
-// cache keeps the ranges between calls.
-void FillPictures(const std::string& dbName, DocumentItems& items, PictureCache& cache);
+// cache keeps the ranges between calls. The database is reached through files.
+void FillPictures(const std::string& dbName, DocumentItems& items, PictureCache& cache,
+                  const FileAccess& files = FileAccess());
 
 } // namespace dovrel

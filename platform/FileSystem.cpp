@@ -1,7 +1,6 @@
 #include "platform/FileSystem.h"
 
 #include "platform/Ascii.h"
-#include "platform/FileReach.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -70,24 +69,27 @@ std::string Matched(bool absolute, const std::vector<std::string>& components) {
 
 } // namespace
 
-Path ResolvePath(const Path& path) {
-    std::string native = path.native();
-    std::replace(native.begin(), native.end(), '\\', '/');
-    std::vector<std::string> components;
+std::vector<std::string> PathParts(const std::string& native) {
+    std::vector<std::string> parts;
     for (size_t pos = 0; pos <= native.size();) {
         size_t slash = std::min(native.find('/', pos), native.size());
         if (slash > pos)
-            components.push_back(native.substr(pos, slash - pos));
+            parts.push_back(native.substr(pos, slash - pos));
         pos = slash + 1;
     }
+    return parts;
+}
+
+Path ResolvePath(const Path& path) {
+    std::string native = path.native();
+    std::replace(native.begin(), native.end(), '\\', '/');
+    std::vector<std::string> components = PathParts(native);
     bool absolute = native.starts_with('/');
     // Nearly every path is there as written: one lstat for the whole of it,
     // which fails whenever one of the lstats of its parts would.
     std::string resolved = Joined(absolute, components);
     if (!Exists(resolved))
         resolved = Matched(absolute, components);
-    if (!FileReach::Allows(resolved))
-        return Path(FileReach::kOutside);
     return Path(resolved);
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dovrel {
 
@@ -14,6 +15,9 @@ namespace dovrel {
 // while the program asks for "ITM.fix"); when several entries match, the one that sorts first is
 // taken, so the choice is stable. Components that match nothing are kept as written.
 Path ResolvePath(const Path& path);
+
+// The components of a path separated by "/", empty ones left out.
+std::vector<std::string> PathParts(const std::string& native);
 
 // True when the path, resolved as above, names an existing regular file.
 bool FileExists(const Path& path);

@@ -2,13 +2,11 @@
 
 #include "platform/Encoding.h"
 #include "platform/Error.h"
-#include "platform/FileReach.h"
-#include "platform/FileSystem.h"
 
+#include <fcntl.h>
 #include <mntent.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <set>
 #include <vector>
 
@@ -63,9 +61,9 @@ void DriveListBox::setDrive(const std::string& drive) {
 }
 
 void DirListBox::setPath(const std::string& path) {
-    std::error_code ec;
-    if (path.empty() ||
-        !std::filesystem::is_directory(ResolvePath(PathFromCp1255(path)).native(), ec))
+    FileAccess every;
+    const FileAccess& files = files_ != nullptr ? *files_ : every;
+    if (path.empty() || !files.open(PathFromCp1255(path), O_PATH | O_DIRECTORY))
         throw Error("Path not found: " + ToUtf8(path).str());
     if (path == path_)
         return;
@@ -82,11 +80,10 @@ std::vector<std::string> MountPoints(std::string_view mountsTable) {
     return points;
 }
 
-std::vector<std::string> SystemMountPoints() {
-    // A thread held to some folders shows those folders as its drives.
-    if (!FileReach::Roots().empty()) {
+std::vector<std::string> SystemMountPoints(const FileAccess& files) {
+    if (files.restricted()) {
         std::vector<std::string> roots;
-        for (const std::string& root : FileReach::Roots())
+        for (const std::string& root : files.roots())
             if (ToUtf8(FromUtf8(Utf8(root))).str() == root)
                 roots.push_back(FromUtf8(Utf8(root)));
         return roots;

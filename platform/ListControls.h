@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Controls.h"
+#include "platform/FileAccess.h"
 
 #include <string>
 #include <string_view>
@@ -41,7 +42,8 @@ public:
 };
 
 // A directory tree that shows one directory, its path. Only an existing
-// directory can be shown; any other path is refused with an error.
+// directory can be shown, one the tree's file access reaches (every one
+// until the tree is given one); any other path is refused with an error.
 class DirListBox : public Control {
 public:
     explicit DirListBox(std::string name, std::string path = "/")
@@ -49,11 +51,14 @@ public:
 
     const std::string& Path() const { return path_; }
     void setPath(const std::string& path);
+    // The access folders are opened through; it must outlive the tree.
+    void setFiles(const FileAccess& files) { files_ = &files; }
 
     Signal<> changed;
 
 private:
     std::string path_;
+    const FileAccess* files_ = nullptr;
 };
 
 // The mount points listed in the text of a mounts table (the format of
@@ -62,6 +67,7 @@ private:
 // cgroups and the like) are left out.
 std::vector<std::string> MountPoints(std::string_view mountsTable);
 // The mount points of this system; just "/" when the table cannot be read.
-std::vector<std::string> SystemMountPoints();
+// An access held to some folders gives those folders instead.
+std::vector<std::string> SystemMountPoints(const FileAccess& files = FileAccess());
 
 } // namespace dovrel

@@ -2,6 +2,7 @@
 
 #include "platform/Ascii.h"
 #include "platform/Error.h"
+#include "platform/FileAccess.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -178,34 +179,32 @@ void CheckReadSource(const Path& path, size_t limit, const std::string& what) {
 }
 
 std::string ReadWholeFile(const Path& path, size_t limit, const std::string& what) {
+    FileHandle fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd)
+        FailErrno("read " + what, path);
+    return ReadWholeOpenFile(fd.get(), path, limit, what);
+}
+
+std::string ReadWholeOpenFile(int fd, const Path& path, size_t limit, const std::string& what) {
     std::string doing = "read " + what;
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
         FailErrno(doing, path);
+    if (!S_ISREG(info.st_mode))
+        Fail(doing, path, KindOf(info.st_mode));
     std::string bytes;
-    try {
-        struct stat info {};
-        if (::fstat(fd, &info) != 0)
+    char buffer[65536];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
             FailErrno(doing, path);
-        if (!S_ISREG(info.st_mode))
-            Fail(doing, path, KindOf(info.st_mode));
-        char buffer[65536];
-        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                FailErrno(doing, path);
-            bytes.append(buffer, static_cast<size_t>(n));
-            if (bytes.size() > limit)
-                Fail(doing, path,
-                     "it is larger than " + std::to_string(limit / 1024) + " KiB, too large for " +
-                         what);
-        }
-    } catch (...) {
-        ::close(fd);
-        throw;
+        bytes.append(buffer, static_cast<size_t>(n));
+        if (bytes.size() > limit)
+            Fail(doing, path,
+                 "it is larger than " + std::to_string(limit / 1024) + " KiB, too large for " +
+                     what);
     }
-    ::close(fd);
     return bytes;
 }
 

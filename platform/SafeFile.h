@@ -74,6 +74,9 @@ void CheckReadSource(const Path& path, size_t limit, const std::string& what);
 
 // The whole of a regular file of at most limit bytes, opened without blocking.
 std::string ReadWholeFile(const Path& path, size_t limit, const std::string& what);
+// The same from a file already open (read from where it stands); path names
+// it in messages.
+std::string ReadWholeOpenFile(int fd, const Path& path, size_t limit, const std::string& what);
 
 // A folder as the user typed it and a file name in it: the two are joined by a
 // separator when the folder does not end in one ("/" or "\"). An empty folder

@@ -72,7 +72,8 @@ template <class F = Form> struct CardDesk {
     MemoryClipboard clipboard;
     RecordingBrowser browser;
     FixedClock clock{{2026, 12, 6}};
-    CardServices services{messages, settings, forms, clipboard, browser, clock};
+    FileAccess files;
+    CardServices services{messages, settings, forms, clipboard, browser, clock, files};
     ModuleState state;
 
     // The messages shown since the last look, as "title: text".

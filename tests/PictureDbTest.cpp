@@ -179,6 +179,44 @@ TEST_F(PictureDbTest, TheLastRangeInTheLookupOrderGivesTheLinePicture) {
               (std::vector<std::string>{"code.jpg", "all.jpg", "all.jpg", "late.jpg", ""}));
 }
 
+// A served page reads the database through the descriptor its folders
+// gave, waiting as SQLite's readers do while another program writes; one
+// behind a link out of its folders is missing to it, and is not changed.
+TEST_F(PictureDbTest, APageHeldToItsFoldersReadsOnlyADatabaseInThem) {
+    db.create(false);
+    db.replaceAll({R("10", "20", {}, {}, "in.jpg")});
+    FileAccess inside({dir.str()});
+    PictureDb served(dbName(), inside);
+    served.setBusyTimeout(std::chrono::milliseconds(50));
+    EXPECT_EQ(served.rangesInLookupOrder(), db.rangesInLookupOrder());
+
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_THAT(FailureOf([&] { served.rangesById(); }), HasSubstr("locked"));
+    sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+    EXPECT_EQ(served.rangesById().size(), 1u);
+
+    test::TempDir page;
+    std::filesystem::create_directory_symlink(dir.path(), page.path() / "out");
+    FileAccess held({page.str()});
+    std::string out = FromUtf8(Utf8((page.path() / "out" / PictureDb::kFileName).string()));
+    EXPECT_EQ(PictureDb(out, held).inspect().kind, PictureDb::FileKind::Missing);
+    EXPECT_THAT(FailureOf([&] { PictureDb(out, held).rangesById(); }), HasSubstr("No such file"));
+    EXPECT_THAT(FailureOf([&] { PictureDb(out, held).replaceAll({}); }), HasSubstr("No such file"));
+    CurrentDocument doc;
+    doc.lineCount = 1;
+    doc.lines[1].itemKey = "15";
+    doc.lines[1].catCode = "1";
+    std::string none = doc.lines[1].picFile;
+    FillPictures(out, doc, cache, held);
+    EXPECT_EQ(doc.lines[1].picFile, none);
+    FillPictures(dbName(), doc, cache, inside);
+    EXPECT_EQ(U(doc.lines[1].picFile).substr(0, 6), "in.jpg");
+    EXPECT_EQ(db.rangesById().size(), 1u);
+}
+
 TEST_F(PictureDbTest, TheLookupLeavesLinesAloneWithoutDatabaseOrRangeAndFailsOnANullPicture) {
     DocumentItems doc = ItemsOf({"k1", "k2"});
     ItemDetails& first = *doc.find("k1");

@@ -293,7 +293,8 @@ protected:
     // Shows the window for the account key and runs what the user does there.
     void show(const std::string& key, const std::function<void(AccDetailsForm&)>& user,
               Clipboard* board = nullptr) {
-        CardServices with{messages, settings, forms, board ? *board : clipboard, browser, clock};
+        CardServices with{messages, settings, forms, board ? *board : clipboard,
+                          browser,  clock,    files};
         Card card(with, state);
         card.SetCompDir(Variant(company.compPath()));
         card.txtAccountKey.setText(key);

@@ -530,7 +530,7 @@ TEST(WebServerTest, APictureOnASlowShareHoldsUpNoOtherPage) {
     std::promise<void> entered;
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    options.readFile = [&entered, released](const std::string&) -> std::optional<std::string> {
+    options.readFile = [&entered, released](int) -> std::optional<std::string> {
         entered.set_value();
         released.wait_for(std::chrono::seconds(20));
         return std::string("slow png");

@@ -219,7 +219,8 @@ int PrintCommand::run(std::ostream& out, std::ostream& err) {
     SettableClock clock;
     if (options_.today)
         clock.fix(*options_.today);
-    CardServices services{messages_, settings_, forms, clipboard, browser_, clock};
+    FileAccess files;
+    CardServices services{messages_, settings_, forms, clipboard, browser_, clock, files};
     Card card(services, shared_);
     card.UserControl_InitProperties(nullptr);
     applyChoices(card);

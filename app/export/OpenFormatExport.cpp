@@ -101,12 +101,13 @@ uint64_t RandomPrimaryId() {
 
 // Each account's phones, by its key with ASCII letters folded; the first
 // account of a key holds.
-std::unordered_map<std::string, std::string> LoadPhones(const Path& compDir) {
+std::unordered_map<std::string, std::string> LoadPhones(const Path& compDir,
+                                                        const FileAccess& access) {
     std::unordered_map<std::string, std::string> phones;
     Path path = compDir.plus("\\ACT.fix");
-    if (!FileExists(path))
+    if (!access.fileExists(path))
         return phones;
-    RecordFile file(ResolvePath(path), kActRecordLength);
+    RecordFile file(access, ResolvePath(path), kActRecordLength);
     int64_t last = LastScanRecord(file.length(), kActRecordLength);
     for (int64_t n = 2; n <= last; ++n) {
         const unsigned char* record = file.record(n);
@@ -126,12 +127,13 @@ struct FileToWalk {
     int64_t records = 0;
 };
 
-std::vector<FileToWalk> DocumentFiles(const Path& compDir, OpenFormatSummary& summary) {
+std::vector<FileToWalk> DocumentFiles(const Path& compDir, OpenFormatSummary& summary,
+                                      const FileAccess& access) {
     std::vector<FileToWalk> walks;
     for (size_t number = 1; number < kDocFiles.size(); ++number) {
         FileToWalk walk{
             compDir.plus(kDocFiles[number]), ToUtf8(kDocFiles[number].substr(1)).str(), {}};
-        if (!FileExists(walk.path)) {
+        if (!access.fileExists(walk.path)) {
             summary.missingFiles.push_back(walk.name);
             continue;
         }
@@ -164,8 +166,9 @@ void Skip(OpenFormatSummary& summary, SkippedDocument skipped) {
 class DataWriter {
 public:
     DataWriter(const OpenFormatRun& run, StoredZip& zip, Iso8859_8& encoder,
-               OpenFormatSummary& summary, const Path& compDir)
-        : run_(run), zip_(zip), encoder_(encoder), summary_(summary), phones_(LoadPhones(compDir)) {
+               OpenFormatSummary& summary, const Path& compDir, const FileAccess& access)
+        : run_(run), zip_(zip), encoder_(encoder), summary_(summary),
+          phones_(LoadPhones(compDir, access)) {
         AppendA100(buffer_, encoder_, run_, 1);
     }
 
@@ -312,10 +315,12 @@ OpenFormatSummary OpenFormatExport::run() {
     OpenFormatSummary summary;
     summary.vatId = options_.vatId;
     summary.made = options_.now;
+    FileAccess every;
+    const FileAccess& access = options_.files != nullptr ? *options_.files : every;
     CompanyRecord company;
-    ReadAdf(options_.compDir, company);
+    ReadAdf(options_.compDir, company, access);
     summary.businessName = ToUtf8(BusinessName(company)).str();
-    std::vector<FileToWalk> files = DocumentFiles(options_.compDir, summary);
+    std::vector<FileToWalk> files = DocumentFiles(options_.compDir, summary, access);
     if (files.empty())
         return summary;
     int64_t total = 0;
@@ -334,10 +339,11 @@ OpenFormatSummary OpenFormatExport::run() {
         StoredZip zip(zipFile, "BKMVDATA.TXT",
                       static_cast<uint64_t>(total) * kMostBytesPerRecord + 1024,
                       {m.year, m.month, m.day, m.hour, m.minute});
-        DataWriter data(run, zip, encoder, summary, options_.compDir);
+        DataWriter data(run, zip, encoder, summary, options_.compDir, access);
         int64_t done = 0;
         for (const FileToWalk& file : files) {
-            DocumentWalk walk(file.path, file.types, company, options_.from, options_.to);
+            DocumentWalk walk(file.path, file.types, company, options_.from, options_.to, 2,
+                              access);
             walk.setReadingOnly();
             for (DocumentWalk::Step step = walk.next(); step.kind != DocumentWalk::Step::Kind::End;
                  step = walk.next()) {

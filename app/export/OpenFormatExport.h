@@ -2,6 +2,7 @@
 
 #include "app/export/DocumentExport.h"
 #include "fixfiles/DateSerial.h"
+#include "platform/FileAccess.h"
 #include "platform/Path.h"
 
 #include <cstdint>
@@ -48,6 +49,8 @@ struct OpenFormatOptions {
     std::optional<Date> to;
     Moment now;
     std::string version; // the software's, ASCII
+    // How the company's files are opened; every file when not given.
+    const FileAccess* files = nullptr;
 };
 
 struct OpenFormatSummary {

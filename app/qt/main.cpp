@@ -57,7 +57,8 @@ int main(int argc, char* argv[]) {
     QtClipboard clipboard;
     QtBrowser browser;
     SystemClock clock;
-    CardServices services{messages, settings, forms, clipboard, browser, clock};
+    FileAccess files;
+    CardServices services{messages, settings, forms, clipboard, browser, clock, files};
 
     ModuleState state;
     ViewerWindow window(services, state, browser);

@@ -70,6 +70,7 @@ HostSession::HostSession(std::unique_ptr<SettingsStore> settings, ModuleState& s
 HostSession::HostSession(std::unique_ptr<SettingsStore> settings, ModuleState& shared,
                          const Setup& setup)
     : shownMessages_(setup.messages ? setup.messages : &messages_), settings_(std::move(settings)),
+      files_(setup.files ? setup.files : &allFiles_),
       forms_([this](const json& request) { run(request); }), shared_(shared),
       readingOrder_(setup.readingOrder) {
     shownForms_ = setup.forms ? setup.forms : &forms_;
@@ -93,7 +94,8 @@ void HostSession::newCard(size_t slot, const json& elements) {
         if (!value.is_null())
             values[id] = value.is_string() ? HostArgs::Text(value, id) : value.dump();
     ElementsContainer container(std::move(values));
-    CardServices services{*shownMessages_, *settings_, *shownForms_, clipboard_, browser_, clock_};
+    CardServices services{*shownMessages_, *settings_, *shownForms_, clipboard_,
+                          browser_,        clock_,     *files_};
     cards_[slot] = std::make_unique<Card>(services, shared_);
     current_ = slot;
     cards_[slot]->setReadingOrder(readingOrder_);
@@ -316,7 +318,7 @@ void HostSession::addFileCommands() {
     addCommand("ReadAdf", [](HostSession& session, const HostArgs& args) {
         args.expectCount(1);
         return json{{"result", ReadAdf(PathFromCp1255(args.text(0, "company path")),
-                                       session.card().shared().Company)}};
+                                       session.card().shared().Company, *session.files_)}};
     });
     addCommand("CurrencyNames", [](HostSession& session, const HostArgs& args) {
         args.expectCount(1);

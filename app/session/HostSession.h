@@ -41,6 +41,8 @@ public:
         // The reading order the controls start with, before their saved
         // settings are read (a saved choice still wins).
         int16_t readingOrder = 0;
+        // How the controls open files; every file when not given.
+        const FileAccess* files = nullptr;
     };
 
     // A command takes the request's arguments and returns the members it adds
@@ -95,6 +97,8 @@ private:
     MemoryClipboard clipboard_;
     RecordingBrowser browser_;
     SettableClock clock_;
+    FileAccess allFiles_;
+    const FileAccess* files_;
     HostForms forms_;
     ModuleState& shared_;
     int16_t readingOrder_;

@@ -43,9 +43,9 @@ struct ServeOptions {
     std::function<std::unique_ptr<SettingsStore>()> settings;
     // The program's version, for the files of the open format.
     std::string version;
-    // How a picture's whole file is read, on a file thread; nothing when it
-    // cannot be read. A plain read when not given.
-    std::function<std::optional<std::string>(const std::string& path)> readFile;
+    // How a picture's whole file, opened beneath a root, is read on a file
+    // thread; nothing when it cannot be read. A plain read when not given.
+    std::function<std::optional<std::string>(int fd)> readFile;
 };
 
 } // namespace dovrel

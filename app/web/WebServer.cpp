@@ -3,7 +3,7 @@
 #include "app/web/HostNames.h"
 #include "app/web/HttpConnection.h"
 #include "platform/Error.h"
-#include "platform/FileReach.h"
+#include "platform/FileAccess.h"
 
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/strand.hpp>
@@ -34,7 +34,7 @@ ServeOptions Checked(ServeOptions options) {
         std::error_code ec;
         if (!std::filesystem::is_directory(root, ec))
             throw Error("Not a folder: " + root);
-        root = FileReach::Real(root);
+        root = RealPath(root);
     }
     if (options.tlsCert.empty() != options.tlsKey.empty())
         throw Error("HTTPS needs both --tls-cert and --tls-key");

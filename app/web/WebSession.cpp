@@ -11,7 +11,8 @@
 #include "fixfiles/DocTypes.h"
 #include "fixfiles/ReadStock.h"
 #include "platform/Error.h"
-#include "platform/FileReach.h"
+#include "platform/FileAccess.h"
+#include "platform/FileSystem.h"
 #include "platform/ListControls.h"
 #include "platform/Path.h"
 #include "platform/SafeFile.h"
@@ -150,8 +151,10 @@ void WebSession::gone() {
 }
 
 void WebSession::run() {
-    FileReach::Limit(options_.roots);
     try {
+        // The page reaches files only beneath the server's folders.
+        FileAccess files(options_.roots);
+        files_ = &files;
         ModuleState state;
         HostSession::Setup setup;
         setup.messages = this;
@@ -160,6 +163,7 @@ void WebSession::run() {
         // The page reads in order unless the user saved otherwise, as the
         // desktop viewer does.
         setup.readingOrder = 1;
+        setup.files = &files;
         auto settings =
             options_.settings ? options_.settings() : std::make_unique<MemorySettingsStore>();
         HostSession host(std::move(settings), state, setup);
@@ -175,6 +179,7 @@ void WebSession::run() {
                   << std::endl;
     }
     host_ = nullptr;
+    files_ = nullptr;
     ended_ = true;
     link_->close();
 }
@@ -282,14 +287,16 @@ void WebSession::openFormat(const PageMessage& message) {
 json WebSession::openFormatAnswer(const PageMessage& message) {
     if (!formsShown_.empty())
         return json({{"ok", false}, {"error", "A form is shown"}});
-    std::string company = FileReach::Real(PathFromCp1255(host_->card().shared().CompDir).native());
-    if (company.empty() || !FileReach::Inside(company, options_.roots))
+    Path chosen = PathFromCp1255(host_->card().shared().CompDir);
+    std::string company = RealPath(ResolvePath(chosen).native());
+    if (chosen.empty() || !files_->reaches(chosen))
         return json({{"ok", false}, {"error", "No company of this server's folders is chosen"}});
     try {
         WorkFolder work;
         OpenFormatRequest asked{message.vatId, message.fromDate, message.toDate};
         OpenFormatOptions options =
             OptionsFor(asked, Path(company), Path(work.path()), options_.version);
+        options.files = files_;
         OpenFormatSummary summary = OpenFormatExport(options).run();
         if (summary.folder.empty())
             return json({{"ok", false}, {"error", "The company has none of the document files"}});

@@ -25,6 +25,7 @@
 
 namespace dovrel {
 
+class FileAccess;
 class HostSession;
 
 // One open page: its own control and module state on its own thread, as each
@@ -97,6 +98,8 @@ private:
     PrintStore& prints_;
     uint64_t id_;
     HostSession* host_ = nullptr;
+    const FileAccess* files_ = nullptr; // while the session runs
+
     std::vector<std::string> formsShown_;
     std::string clipboard_;
     std::chrono::steady_clock::time_point lastProgress_{};

@@ -2,11 +2,16 @@
 
 #include "app/web/HostNames.h"
 #include "app/web/PageAssets.h"
-#include "platform/FileReach.h"
+#include "platform/Error.h"
+#include "platform/FileAccess.h"
+#include "platform/SafeFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <climits>
 #include <fstream>
 #include <iterator>
 
@@ -56,12 +61,23 @@ std::string CookieValue(std::string_view header, std::string_view name) {
     return {};
 }
 
-std::optional<std::string> ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes(std::istreambuf_iterator<char>(in), {});
-    if (!in.good() && !in.eof())
+std::optional<std::string> ReadWhole(int fd) {
+    try {
+        return ReadWholeOpenFile(fd, Path(), kPictureLimit, "a picture");
+    } catch (const Error&) {
         return std::nullopt;
-    return bytes;
+    }
+}
+
+// The name of an open file, links followed: what was opened, not looked up again.
+std::string OpenedName(int fd) {
+    std::string link = "/proc/self/fd/" + std::to_string(fd);
+    std::string name(PATH_MAX, '\0');
+    ssize_t got = ::readlink(link.c_str(), name.data(), name.size());
+    if (got <= 0 || static_cast<size_t>(got) >= name.size())
+        return {};
+    name.resize(static_cast<size_t>(got));
+    return name;
 }
 
 } // namespace
@@ -69,8 +85,8 @@ std::optional<std::string> ReadWhole(const std::string& path) {
 WebSite::WebSite(const ServeOptions& options, PrintStore& prints,
                  std::function<size_t()> openSessions,
                  std::function<size_t(std::string_view)> openFrom)
-    : options_(options), prints_(prints), openSessions_(std::move(openSessions)),
-      openFrom_(std::move(openFrom)) {}
+    : options_(options), files_(options.roots), prints_(prints),
+      openSessions_(std::move(openSessions)), openFrom_(std::move(openFrom)) {}
 
 std::string WebSite::Decode(std::string_view text, bool plusIsSpace) {
     std::string out;
@@ -310,16 +326,17 @@ WebSite::Response WebSite::download(const Request& request, std::string_view nam
 }
 
 // A picture of a printed page: its address is the file's own path, served
-// when it resolves, links followed, to an image file inside a root.
+// when it opens beneath a root, links followed, as an image file.
 WebSite::Response WebSite::picture(const Request& request, const std::string& path) const {
     auto notFound = [&] { return plain(request, http::status::not_found, "Not found"); };
     if (path.find('\0') != std::string::npos || !path.starts_with('/'))
         return notFound();
-    std::string real = FileReach::Real(path);
+    FileHandle file = files_.open(Path(path), O_NONBLOCK);
     struct stat st;
-    if (!FileReach::Inside(real, options_.roots) || ::stat(real.c_str(), &st) != 0 ||
-        !S_ISREG(st.st_mode) || static_cast<size_t>(st.st_size) > kPictureLimit)
+    if (!file || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<size_t>(st.st_size) > kPictureLimit)
         return notFound();
+    std::string real = OpenedName(file.get());
     size_t dot = real.find_last_of("./");
     if (dot == std::string::npos || real[dot] != '.')
         return notFound();
@@ -330,7 +347,7 @@ WebSite::Response WebSite::picture(const Request& request, const std::string& pa
     if (type == kPictureTypes.end())
         return notFound();
     std::optional<std::string> bytes =
-        options_.readFile ? options_.readFile(real) : ReadWhole(real);
+        options_.readFile ? options_.readFile(file.get()) : ReadWhole(file.get());
     if (!bytes)
         return notFound();
     Response response(http::status::ok, request.version());

@@ -3,6 +3,7 @@
 #include "app/web/PrintStore.h"
 #include "app/web/RefusalPages.h"
 #include "app/web/ServeOptions.h"
+#include "platform/FileAccess.h"
 
 #include <boost/beast/http.hpp>
 
@@ -74,6 +75,8 @@ private:
     Response refusal(const Request& request, boost::beast::http::status status, Refusal why) const;
 
     const ServeOptions& options_;
+    // The pictures are opened beneath the roots.
+    FileAccess files_;
     PrintStore& prints_;
     std::function<size_t()> openSessions_;
     std::function<size_t(std::string_view)> openFrom_;

@@ -86,7 +86,8 @@ protected:
     MemoryClipboard clipboard;
     QtBrowser browser;
     FixedClock clock{CivilDate{2024, 3, 20}};
-    CardServices services{messages, settings, forms, clipboard, browser, clock};
+    FileAccess files;
+    CardServices services{messages, settings, forms, clipboard, browser, clock, files};
 
     QMessageBox::StandardButton answer = QMessageBox::Ok;
     std::vector<SeenBox> boxes;

@@ -317,7 +317,7 @@ TEST_F(ViewerWindowTest, NoFailureEndsTheViewerAndQuittingAlwaysWorks) {
             MemorySettingsStore::SaveSetting(app, section, key, value);
         }
     } readOnly;
-    CardServices services2{messages, readOnly, forms, clipboard, browser, clock};
+    CardServices services2{messages, readOnly, forms, clipboard, browser, clock, files};
     ModuleState other;
     ViewerWindow quitting(services2, other, browser);
     quitting.start();
