@@ -2,8 +2,8 @@
 
 #include "control/ItemPicsHost.h"
 #include "pages/PageSettings.h"
-#include "platform/FileAccess.h"
 #include "platform/Controls.h"
+#include "platform/FileAccess.h"
 #include "platform/Form.h"
 #include "platform/Grid.h"
 

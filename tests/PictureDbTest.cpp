@@ -205,15 +205,14 @@ TEST_F(PictureDbTest, APageHeldToItsFoldersReadsOnlyADatabaseInThem) {
     EXPECT_EQ(PictureDb(out, held).inspect().kind, PictureDb::FileKind::Missing);
     EXPECT_THAT(FailureOf([&] { PictureDb(out, held).rangesById(); }), HasSubstr("No such file"));
     EXPECT_THAT(FailureOf([&] { PictureDb(out, held).replaceAll({}); }), HasSubstr("No such file"));
-    CurrentDocument doc;
-    doc.lineCount = 1;
-    doc.lines[1].itemKey = "15";
-    doc.lines[1].catCode = "1";
-    std::string none = doc.lines[1].picFile;
+    DocumentItems doc = ItemsOf({"15"});
+    ItemDetails& item = *doc.find("15");
+    item.categoryCode = "1";
+    std::string none = item.pictureFile;
     FillPictures(out, doc, cache, held);
-    EXPECT_EQ(doc.lines[1].picFile, none);
+    EXPECT_EQ(item.pictureFile, none);
     FillPictures(dbName(), doc, cache, inside);
-    EXPECT_EQ(U(doc.lines[1].picFile).substr(0, 6), "in.jpg");
+    EXPECT_EQ(U(item.pictureFile).substr(0, 6), "in.jpg");
     EXPECT_EQ(db.rangesById().size(), 1u);
 }
 
