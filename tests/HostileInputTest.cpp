@@ -140,7 +140,7 @@ TEST_F(HostileInputTest, EveryByteValueInEveryTextFieldAndHugeLineCounts) {
         for (const auto& [field, width] : docFields)
             (field == std::string("remarks") ? doc[field].emplace_back() : doc[field]) =
                 bytes(d, width, salt++);
-        doc["lines"] = {line};
+        doc["lines"] = json::array({line});
         if (d == kDocs - 1)
             doc["lineCount"] = 255;
         documents.push_back(doc);

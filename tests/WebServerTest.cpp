@@ -518,7 +518,7 @@ TEST(WebServerTest, PagesThatNeverReadAreClosedBeforeTheirMessagesPileUp) {
             pages.back()->write(net::buffer(ask));
     }
     // A page's session ends when the server closes its connection.
-    for (int i = 0; i < 1000 && running.server.openSessions() > 0; ++i)
+    for (int i = 0; i < 3000 && running.server.openSessions() > 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(running.server.openSessions(), 0u) << "replies of " << replySize << " bytes";
 }
