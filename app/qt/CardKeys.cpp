@@ -73,6 +73,21 @@ void CardKeys::press(const std::string& name) {
     button->click();
 }
 
+void CardKeys::focusFirst() {
+    for (QWidget* next = widget_.nextInFocusChain(); next != &widget_;
+         next = next->nextInFocusChain()) {
+        if (!widget_.isAncestorOf(next))
+            break;
+        // A text box, not a list: the document-type list starts the browse
+        // over when it loses the focus, so the first key would lose the place.
+        if (qobject_cast<QLineEdit*>(next) != nullptr &&
+            (next->focusPolicy() & Qt::TabFocus) != 0 && next->isEnabled() && !next->isHidden()) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
 bool CardKeys::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
         return false;

@@ -24,6 +24,9 @@ public:
     // Presses a button of the surface as the mouse would: the focus moves
     // to it first, so the field being left hears of it, then it is clicked.
     void press(const std::string& button);
+    // Puts the focus on the surface's first text box in tab order, so the
+    // keys work from the start without a click or a Tab first.
+    void focusFirst();
     FocusRing* focusRing() const { return ring_; }
 
 protected:

@@ -49,6 +49,8 @@ ViewerWindow::ViewerWindow(const CardServices& services, ModuleState& state, QtB
     scroll_->setWidget(card_);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
+    // The scroll area takes no focus of its own: the keys belong to the form.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     setCentralWidget(scroll_);
     buildMenus();
     statusBar()->setSizeGripEnabled(true);
@@ -112,6 +114,7 @@ void ViewerWindow::start() {
             connections_.push_back(pictures->databaseMissing.connect(
                 [this](std::string database) { databaseMissing(database); }));
     restorePlace();
+    keys_->focusFirst();
 }
 
 QString ViewerWindow::statusText() const {

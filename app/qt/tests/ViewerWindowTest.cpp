@@ -223,7 +223,22 @@ TEST_F(ViewerWindowTest, TheWindowGrowsAndShrinksAndKeepsItsPlace) {
 }
 
 TEST_F(ViewerWindowTest, TheKeysStepSearchAndPressAndTheFocusShows) {
+    // At start the focus is in the form, framed, and Page Down steps at once.
+    QWidget* first = QApplication::focusWidget();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(window->card().isAncestorOf(first));
+    EXPECT_EQ(window->keys().focusRing()->target(), first);
+    EXPECT_TRUE(window->keys().focusRing()->isVisible());
     showDemo();
+    key(Qt::Key_PageDown);
+    key(Qt::Key_PageDown);
+    int third = window->card().card().document()->record;
+    // Started at a later record, the first key steps on from there.
+    window->keys().focusFirst();
+    object->ShowDoc(QString::fromUtf8(DOVREL_DEMO_DIR), 20, third);
+    ASSERT_EQ(text("txtReference1"), "4103");
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(text("txtReference1"), "4104");
     find<QLineEdit>("txtAddress1")->setFocus();
     key(Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(text("txtReference1"), "4105");
