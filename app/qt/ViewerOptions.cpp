@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 
 #include <limits>
 
@@ -46,8 +47,10 @@ ViewerOptions ViewerOptions::Parse(const QStringList& arguments) {
     QStringList positional = parser.positionalArguments();
     if (positional.size() > 1)
         throw Error("Give at most one company directory");
-    if (!positional.isEmpty())
-        options.compDir = positional.front();
+    // Made absolute against the folder the viewer was started in: the path
+    // is kept with the settings and must mean the same folder next time.
+    if (!positional.isEmpty() && !positional.front().isEmpty())
+        options.compDir = QFileInfo(positional.front()).absoluteFilePath();
     options.type = Number(parser.value(kType), std::numeric_limits<int16_t>::min(),
                           std::numeric_limits<int16_t>::max(), "--type takes a document type code");
     options.start = Number(parser.value(kStart), 1, std::numeric_limits<int32_t>::max(),

@@ -7,7 +7,7 @@ namespace dovrel {
 
 // The command line of dovrel-viewer: [COMPDIR] [--type CODE] [--start N].
 struct ViewerOptions {
-    QString compDir; // empty: no document is shown at start
+    QString compDir; // absolute; empty: no document is shown at start
     int type = 20;
     int start = 2;
     bool help = false;

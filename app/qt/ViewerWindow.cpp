@@ -90,6 +90,8 @@ void ViewerWindow::buildMenus() {
         Card& card = card_->card();
         card_->runForUser([&card, on] { card.setReadingOrder(on ? 1 : 0); });
     });
+    // The user's choice is kept at once, not only by the form's save button.
+    connect(readingOrder_, &QAction::triggered, this, &ViewerWindow::saveReadingOrder);
     fullScreen_ = addAction(view, "מסך מלא", QKeySequence(Qt::Key_F11));
     fullScreen_->setCheckable(true);
     connect(fullScreen_, &QAction::toggled, this,
@@ -252,6 +254,16 @@ void ViewerWindow::restorePlace() {
         !restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(stored))))
         resize(card_->sizeHint() +
                QSize(0, menuBar()->sizeHint().height() + statusBar()->sizeHint().height()));
+}
+
+// Kept under the name the form's own save uses, so both read the same value.
+void ViewerWindow::saveReadingOrder() {
+    Card& card = card_->card();
+    SettingsStore& settings = services_.settings;
+    card_->runForUser([&card, &settings] {
+        settings.SaveSetting(card.shared().AppName, "Params", "ReadingOrder",
+                             std::to_string(card.ReadingOrder()));
+    });
 }
 
 void ViewerWindow::savePlace() {

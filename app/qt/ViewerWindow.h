@@ -61,6 +61,7 @@ private:
     void chooseExportFile();
     void chooseOpenFormat();
     void say(const QString& text);
+    void saveReadingOrder();
     void restorePlace();
     void savePlace();
 

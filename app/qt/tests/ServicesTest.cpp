@@ -8,6 +8,7 @@
 #include "TestCompany.h"
 
 #include <QDate>
+#include <QDir>
 #include <QUrl>
 
 #include <fstream>
@@ -70,6 +71,10 @@ TEST(ViewerOptionsTest, ReadsTheCompanyTheTypeAndTheStartOrRefusesThem) {
     EXPECT_EQ(std::tuple(all.compDir.toStdString(), all.type, all.start),
               std::tuple("/data/comp02", -32768, 7));
     EXPECT_EQ(std::pair(Parse({}).type, Parse({}).start), std::pair(20, 2));
+    // A relative company folder is taken from where the viewer was started.
+    QString relative = Parse({"comp02"}).compDir;
+    EXPECT_TRUE(QDir::isAbsolutePath(relative)) << relative.toStdString();
+    EXPECT_EQ(QDir(QDir::currentPath()).relativeFilePath(relative), "comp02");
     for (QStringList wrong : {QStringList{"a", "b"},
                               {"--start", "0"},
                               {"--start", "x"},

@@ -144,6 +144,20 @@ TEST_F(ViewerWindowTest, TextsOnScreenReadAsTheDemoCompanyWasWrittenWhileReading
     EXPECT_EQ(text("txtAddress1"), Q("רח' הרצל 45"));
 }
 
+// The menu's reading order is kept as soon as it is chosen: the next start
+// comes up with it, without the form's save button.
+TEST_F(ViewerWindowTest, TheReadingOrderChosenInTheMenuIsKeptAtOnce) {
+    ASSERT_TRUE(window->readingOrderAction()->isChecked());
+    window->readingOrderAction()->trigger();
+    window->close();
+    open();
+    EXPECT_FALSE(window->readingOrderAction()->isChecked());
+    EXPECT_EQ(window->card().card().ReadingOrder(), 0);
+    window->readingOrderAction()->trigger();
+    open();
+    EXPECT_TRUE(window->readingOrderAction()->isChecked());
+}
+
 // The search by details: Enter in the box searches, Page Down steps on, and
 // the document found shows from its first line.
 TEST_F(ViewerWindowTest, ADetailsSearchShowsEachDocumentFromItsFirstLine) {
