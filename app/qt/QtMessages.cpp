@@ -1,6 +1,7 @@
 #include "app/qt/QtMessages.h"
 
 #include "app/qt/QtText.h"
+#include "app/qt/QtTranslations.h"
 
 namespace dovrel {
 
@@ -34,7 +35,9 @@ void QtMessages::setRunner(Runner runner) {
 // OK when OK is its only button and No when it asks a question.
 MsgAnswer QtMessages::show(MsgIcon icon, MsgButtons buttons, const Utf8& title, const Utf8& text) {
     bool question = buttons == MsgButtons::YesNo;
-    QMessageBox box(BoxIcon(icon), ToQString(title), ToQString(text),
+    // The lower layers' failures come in English; a person reads them in Hebrew.
+    QMessageBox box(BoxIcon(icon), QtTranslations::Hebrew(ToQString(title)),
+                    QtTranslations::Hebrew(ToQString(text)),
                     question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent_);
     box.setLayoutDirection(Qt::RightToLeft);
     box.setDefaultButton(question ? QMessageBox::Yes : QMessageBox::Ok);

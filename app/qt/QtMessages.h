@@ -11,8 +11,9 @@ class QWidget;
 
 namespace dovrel {
 
-// The control's message boxes as QMessageBox: the exact title and text, the
-// icon and buttons asked for, laid out right to left. The box is run by a
+// The control's message boxes as QMessageBox: the exact title and text (the
+// lower layers' English failures put in Hebrew), the icon and buttons asked
+// for, laid out right to left. The box is run by a
 // replaceable function, so a test can look at it and answer it instead of a
 // user; by default it runs modally over the parent.
 class QtMessages : public Messages {

@@ -6,6 +6,7 @@
 #include "app/qt/OpenFormatDialog.h"
 #include "app/qt/QtBrowser.h"
 #include "app/qt/QtText.h"
+#include "app/qt/QtTranslations.h"
 #include "control/ItemPicsForm.h"
 #include "pages/PageFile.h"
 #include "platform/Encoding.h"
@@ -124,7 +125,7 @@ QString ViewerWindow::statusText() const {
 }
 
 void ViewerWindow::say(const QString& text) {
-    statusBar()->showMessage(text);
+    statusBar()->showMessage(QtTranslations::Hebrew(text));
 }
 
 void ViewerWindow::documentShown() {

@@ -409,8 +409,9 @@ TEST_F(ViewerWindowTest, MakesTheOpenFormatFilesOfTheCompanyShown) {
     EXPECT_FALSE(window->makeOpenFormat({"123456782", "", ""}, out));
     showDemo();
     EXPECT_FALSE(window->makeOpenFormat({"123456789", "", ""}, out));
-    EXPECT_TRUE(window->statusText().contains("Not a VAT id"))
+    EXPECT_TRUE(window->statusText().contains(Q("מספר עוסק מורשה שגוי")))
         << window->statusText().toStdString();
+    EXPECT_TRUE(window->statusText().endsWith("123456789")) << window->statusText().toStdString();
     ASSERT_TRUE(window->makeOpenFormat({"123456782", "01/01/2024", ""}, out))
         << window->statusText().toStdString();
     ASSERT_FALSE(opened.empty());
@@ -454,6 +455,35 @@ TEST_F(ViewerWindowTest, MakesTheOpenFormatFilesOfTheCompanyShown) {
     ini.replace(382, 12, cliIni.substr(382, 12));
     EXPECT_EQ(ini, cliIni);
     EXPECT_TRUE(window->statusText().contains(Q("קבצי ממשק פתוח נכתבו")));
+}
+
+// Failures of the layers below, which word them in English for scripts,
+// reach the clerk in Hebrew, their paths and reasons kept.
+TEST_F(ViewerWindowTest, FailuresShownToTheClerkAreInHebrew) {
+    std::ofstream(temp.path() / "plain") << "not a folder";
+    std::string stored = temp.str() + "/plain/settings.db";
+    SqliteSettingsStore broken(stored);
+    CardServices services2{messages, broken, forms, clipboard, browser, clock, files};
+    ModuleState other;
+    ViewerWindow viewer(services2, other, browser);
+    viewer.start();
+    boxes.clear();
+    viewer.readingOrderAction()->trigger();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.startsWith(Q("לא ניתן לשמור את ההגדרה \"ReadingOrder\" בקובץ ")))
+        << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.contains(Q(stored))) << boxes[0].text.toStdString();
+
+    showDemo();
+    browser.setOpener([](const QUrl&) { return false; });
+    key(Qt::Key_P, Qt::ControlModifier);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(boxes[1].text.contains(Q("לא ניתן להפעיל את הדפדפן עבור file://")))
+        << boxes[1].text.toStdString();
+    EXPECT_FALSE(boxes[1].text.contains("could not")) << boxes[1].text.toStdString();
+
+    // A text nobody translated is shown as it came.
+    EXPECT_EQ(QtTranslations::Hebrew("Disk quota exceeded"), "Disk quota exceeded");
 }
 
 TEST_F(ViewerWindowTest, MessageBoxesSpeakHebrew) {
