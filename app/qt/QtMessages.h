@@ -13,9 +13,9 @@ namespace dovrel {
 
 // The control's message boxes as QMessageBox: the exact title and text (the
 // lower layers' English failures put in Hebrew), the icon and buttons asked
-// for, laid out right to left. The box is run by a
-// replaceable function, so a test can look at it and answer it instead of a
-// user; by default it runs modally over the parent.
+// for, laid out right to left. The box is run by a replaceable function, so
+// a test can look at it and answer it instead of a user; by default it runs
+// modally over the parent.
 class QtMessages : public Messages {
 public:
     using Runner = std::function<QMessageBox::StandardButton(QMessageBox& box)>;
