@@ -71,6 +71,7 @@ public:
     SettingsStore& settingsStore() override { return services_.settings; }
     const std::string& settingsName() const override { return shared_.AppName; }
     PageSettings& pageSettings() override { return shared_.Page; }
+    std::string letterheadTitle() override;
 
     // Every child control, in the order of the surface table; nullptr for an
     // unknown name.

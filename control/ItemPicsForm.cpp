@@ -107,8 +107,12 @@ void ItemPicsForm::keepSettings() {
 
 PageSettings ItemPicsForm::boxSettings() const {
     PageSettings settings;
-    settings.logoFile = txtLogoFile.Text();
-    settings.compTitle = txtCompTitle.Text();
+    auto typed = [](const TextBox& box, const std::optional<std::string>& instead) {
+        return instead && box.Text() == *instead ? std::nullopt
+                                                 : std::optional<std::string>(box.Text());
+    };
+    settings.logoFile = typed(txtLogoFile, logoInstead_);
+    settings.compTitle = typed(txtCompTitle, titleInstead_);
     settings.dbPath = txtDBPath.Text();
     settings.picPath = txtPicPath.Text();
     settings.picX = txtPicX.Text();
@@ -117,12 +121,22 @@ PageSettings ItemPicsForm::boxSettings() const {
 }
 
 void ItemPicsForm::setBoxSettings(const PageSettings& settings) {
-    txtLogoFile.setText(settings.logoFile);
-    txtCompTitle.setText(settings.compTitle);
+    logoInstead_ = settings.logoFile ? std::nullopt : std::optional<std::string>("");
+    titleInstead_ =
+        settings.compTitle ? std::nullopt : std::optional<std::string>(host().letterheadTitle());
+    txtLogoFile.setText(settings.logoFile.value_or(*logoInstead_));
+    txtCompTitle.setText(settings.compTitle.value_or(*titleInstead_));
     txtDBPath.setText(settings.dbPath);
     txtPicPath.setText(settings.picPath);
     txtPicX.setText(settings.picX);
     txtPicY.setText(settings.picY);
+}
+
+void ItemPicsForm::showLetterhead() {
+    if (!titleInstead_ || txtCompTitle.Text() != *titleInstead_)
+        return;
+    titleInstead_ = host().letterheadTitle();
+    txtCompTitle.setText(*titleInstead_);
 }
 
 void ItemPicsForm::InitItemPicLines() {
@@ -160,10 +174,16 @@ int32_t ItemPicsForm::RowRangeID(int32_t row) const {
 }
 
 void ItemPicsForm::SetGetMoreParams(uint8_t Action) {
-    if (Action == 1)
-        boxSettings().save(host().settingsStore(), host().settingsName());
-    else if (Action == 2)
+    if (Action == 1) {
+        PageSettings typed = boxSettings();
+        typed.save(host().settingsStore(), host().settingsName());
+        if (typed.logoFile)
+            logoInstead_.reset();
+        if (typed.compTitle)
+            titleInstead_.reset();
+    } else if (Action == 2) {
         setBoxSettings(PageSettings::load(host().settingsStore(), host().settingsName()));
+    }
 }
 
 bool ItemPicsForm::CheckDBFile() {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,14 @@ public:
     // 1 saves the six settings as the boxes show them, 2 loads them into the
     // boxes; anything else does nothing.
     void SetGetMoreParams(uint8_t Action);
-    // The six settings as the boxes show them now, typed but unsaved text included.
+    // The six settings as the boxes show them now, typed but unsaved text
+    // included. A logo or company line never saved shows what the page prints
+    // instead (no logo; the chosen company's own title); while its box still
+    // shows that, it stays unsaved, so the line follows the company.
     PageSettings boxSettings() const;
+    // Shows the title of the company chosen now in a company line box that
+    // still shows an earlier company's title in place of an unsaved setting.
+    void showLetterhead();
     // True when the database file exists at the DBPath setting; otherwise says so.
     bool CheckDBFile();
     // Told the full name (code page 1255) of a database that CheckDBFile did
@@ -96,6 +103,9 @@ private:
     ItemPicsHost* host_;
     std::vector<std::unique_ptr<Control>> plain_; // labels and frames
     std::vector<int32_t> rangeIds_;               // by grid row, heading included
+    // What the logo and company line boxes were given in place of a setting
+    // never saved; nothing once the setting is saved.
+    std::optional<std::string> logoInstead_, titleInstead_;
 };
 
 // Makes a new, empty picture database at the path (PictureDb::create) and

@@ -19,6 +19,9 @@ public:
     // The page settings the control's pages use: the form sets them when it
     // loads or saves its boxes, and takes the picture database's folder from them.
     virtual PageSettings& pageSettings() = 0;
+    // The title of the company now chosen, as the pages write it when no
+    // company line is saved; empty when its adf.fix cannot be read.
+    virtual std::string letterheadTitle() = 0;
     // How the picture database is reached.
     virtual const FileAccess& formFiles() const = 0;
 

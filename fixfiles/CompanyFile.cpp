@@ -1,8 +1,12 @@
 #include "fixfiles/CompanyFile.h"
 
 #include "fixfiles/RecordFile.h"
+#include "fixfiles/TextDecoding.h"
+#include "platform/Ascii.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -14,6 +18,12 @@ void CompanyRecord::setTitle(std::string_view title) {
     std::string field(title.substr(0, kCompanyTitleWidth));
     field.resize(kCompanyTitleWidth, ' ');
     bytes.replace(kCompanyTitleOffset, kCompanyTitleWidth, field);
+}
+
+std::string CompanyTitleText(const CompanyRecord& company) {
+    std::string title = company.title();
+    std::replace(title.begin(), title.end(), '\0', ' ');
+    return TrimCopy(LogicalText(title));
 }
 
 std::string CompanyRecord::currencyName(int index) const {

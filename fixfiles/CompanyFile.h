@@ -48,6 +48,11 @@ struct CompanyRecord {
     std::string currencyName(int index) const;
 };
 
+// The company's title as the control shows it and the pages write their
+// texts (LogicalText), trimmed; bytes of code 0 (a record never read) count
+// as spaces.
+std::string CompanyTitleText(const CompanyRecord& company);
+
 // Reads record 1 of the company's adf.fix into the company record. False when
 // the file is missing, short or unreadable; the record then keeps what it had.
 // Never raises an error. The file is opened through files.

@@ -28,15 +28,16 @@ void WriteStyleAndCompany(PageFile& page, const PageContext& c) {
     page.line("</HEAD>");
     page.line("<BODY BGCOLOR='#FFFFFF'>");
     page.line("<table cellspacing='0' cellpadding='0' border='0' align='center' width='100%'>");
-    if (!c.options.settings.logoFile.empty()) {
+    const std::string logo = c.options.settings.logoOrNone();
+    if (!logo.empty()) {
         page.line("<tr>");
-        page.line("<td align='left'><img src='" + EscapeHtml(c.options.settings.logoFile) +
-                  "'></td>");
+        page.line("<td align='left'><img src='" + EscapeHtml(logo) + "'></td>");
         page.line("<td align='right' class=TD3>&nbsp;</td>");
         page.line("</tr>");
     }
     page.line("<tr>");
-    page.line("<td align='left' class=TD2>" + EscapeHtml(c.options.settings.compTitle) + "</td>");
+    page.line("<td align='left' class=TD2>" +
+              EscapeHtml(c.options.settings.titleOr(c.doc.companyTitle.logical)) + "</td>");
     page.line("<td align='right' class=TD3>&nbsp;</td>");
     page.line("</tr>");
     page.line("</table>");

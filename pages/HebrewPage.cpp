@@ -35,18 +35,20 @@ void WriteStyleAndCompany(PageFile& page, const PageContext& c) {
     page.line("<BODY BGCOLOR='#FFFFFF'>");
     page.line(
         "<table cellspacing='0' cellpadding='0' border='0' align='center' width='100%' dir='rtl'>");
-    if (!c.options.settings.logoFile.empty()) {
+    const std::string logo = c.options.settings.logoOrNone();
+    if (!logo.empty()) {
         page.line("<tr>");
         page.line("<td align='right' class=TD3>&nbsp;</td>");
-        page.line("<td align='left'><img src='" + EscapeHtml(c.options.settings.logoFile) +
-                  "'></td>");
+        page.line("<td align='left'><img src='" + EscapeHtml(logo) + "'></td>");
         page.line("</tr>");
     }
     page.line("<tr>");
     page.line("<td align='right' class=TD1>&nbsp;</td>");
-    // The company title is typed in the shared picture settings, so one desk's
-    // text reaches every desk's page: escaped like every other text.
-    page.line("<td align='left' class=TD1>" + EscapeHtml(c.options.settings.compTitle) + "</td>");
+    // The company line is typed in the shared picture settings, so one desk's
+    // text reaches every desk's page; never saved, it is the company's own
+    // title. Escaped like every other text.
+    page.line("<td align='left' class=TD1>" +
+              EscapeHtml(c.options.settings.titleOr(c.doc.companyTitle.logical)) + "</td>");
     page.line("</tr>");
     page.line("</table>");
     page.line("<hr align='center' noshade size='1' width='100%'>");

@@ -13,10 +13,20 @@ struct Setting {
     const char* defaultUtf8;
 };
 
-// In the order they are saved and loaded.
+struct Letterhead {
+    const char* key;
+    std::optional<std::string> PageSettings::*value;
+};
+
+// In the order they are saved and loaded. The letterhead has no default text:
+// a logo no machine has or another firm's address would be printed on every
+// new installation's pages.
+const Letterhead kLetterhead[] = {
+    {"LogoFile", &PageSettings::logoFile},
+    {"CompTitle", &PageSettings::compTitle},
+};
+
 const Setting kSettings[] = {
-    {"LogoFile", &PageSettings::logoFile, "c:\\logo.jpg"},
-    {"CompTitle", &PageSettings::compTitle, "רחוב הגפן 9, חיפה. טלפון: 04-8123456"},
     {"DBPath", &PageSettings::dbPath, "c:\\"},
     {"PicPath", &PageSettings::picPath, "c:\\"},
     {"PicX", &PageSettings::picX, "50"},
@@ -29,6 +39,8 @@ constexpr const char* kSection = "Params";
 
 PageSettings PageSettings::load(SettingsStore& store, const std::string& appName) {
     PageSettings loaded;
+    for (const Letterhead& setting : kLetterhead)
+        loaded.*setting.value = store.FindSetting(appName, kSection, setting.key);
     for (const Setting& setting : kSettings)
         loaded.*setting.value =
             store.GetSetting(appName, kSection, setting.key, FromUtf8(Utf8(setting.defaultUtf8)));
@@ -36,6 +48,9 @@ PageSettings PageSettings::load(SettingsStore& store, const std::string& appName
 }
 
 void PageSettings::save(SettingsStore& store, const std::string& appName) const {
+    for (const Letterhead& setting : kLetterhead)
+        if (const std::optional<std::string>& value = this->*setting.value)
+            store.SaveSetting(appName, kSection, setting.key, *value);
     for (const Setting& setting : kSettings)
         store.SaveSetting(appName, kSection, setting.key, this->*setting.value);
 }

@@ -56,16 +56,17 @@ protected:
 TEST_F(ItemPicsFormTest, AFirstStartShowsTheDefaultsInTheFormAndTheModule) {
     ItemPicsForm& form = start(false);
     EXPECT_FALSE(form.Visible());
-    const std::vector<std::string> defaults = {
-        "c:\\logo.jpg", "רחוב הגפן 9, חיפה. טלפון: 04-8123456", "c:\\", "c:\\", "50", "50"};
+    // No company is chosen yet: no company line and no logo.
+    const std::vector<std::string> defaults = {"", "", "c:\\", "c:\\", "50", "50"};
     EXPECT_EQ(std::vector<std::string>({U(form.txtLogoFile.Text()), U(form.txtCompTitle.Text()),
                                         U(form.txtDBPath.Text()), U(form.txtPicPath.Text()),
                                         U(form.txtPicX.Text()), U(form.txtPicY.Text())}),
               defaults);
-    EXPECT_EQ(std::vector<std::string>({U(state.Page.logoFile), U(state.Page.compTitle),
-                                        state.Page.dbPath, state.Page.picPath, state.Page.picX,
-                                        state.Page.picY}),
-              defaults);
+    EXPECT_EQ(state.Page.logoFile, std::nullopt);
+    EXPECT_EQ(state.Page.compTitle, std::nullopt);
+    EXPECT_EQ(std::vector<std::string>(
+                  {state.Page.dbPath, state.Page.picPath, state.Page.picX, state.Page.picY}),
+              std::vector<std::string>(defaults.begin() + 2, defaults.end()));
     EXPECT_EQ(form.ItemPicLines.Rows(), 1);
     EXPECT_TRUE(messages.shown().empty());
     form.Click("Label3"); // a label does nothing
@@ -201,7 +202,7 @@ TEST_F(ItemPicsFormTest, SettingsAreSavedByTheirButtonAndTypingIsDroppedOnClose)
     form.txtPicPath.setText("/pics/");
     form.Click("cmdSaveDef");
     EXPECT_EQ(settings.GetSetting("Dovrel", "Params", "PicX", ""), "80");
-    EXPECT_EQ(settings.GetSetting("Dovrel", "Params", "LogoFile", ""), "c:\\logo.jpg");
+    EXPECT_EQ(settings.FindSetting("Dovrel", "Params", "LogoFile"), std::nullopt);
     EXPECT_EQ(state.Page.picPath, "/pics/");
 
     forms.user = [](Form& shown) {
@@ -240,6 +241,40 @@ TEST_F(ItemPicsFormTest, SavedSettingsAreStoredUnderTheirKeysAndComeBackInTheNex
     Card next(services, later);
     next.UserControl_InitProperties(nullptr);
     EXPECT_EQ(later.Page, saved);
+}
+
+// Never saved, the company line is the chosen company's own title; saving the
+// other settings does not pin it, so the form follows the company. A saved
+// text, old default or empty, is kept as it is.
+TEST_F(ItemPicsFormTest, TheLetterheadFollowsTheCompanyUntilItIsSaved) {
+    test::TestCompany first(R"({"company": {"title": "מחסני הדגמה"}})");
+    test::TestCompany second(R"({"company": {"title": "בית המסחר"}})");
+    ItemPicsForm& form = start();
+    std::string shownTitle, typed;
+    forms.user = [&](Form&) {
+        shownTitle = U(form.txtCompTitle.Text());
+        if (!typed.empty())
+            form.txtCompTitle.setText(W(typed));
+        form.Click("cmdSaveDef");
+    };
+    state.CompDir = first.compPath();
+    card->Click("CmdParams");
+    EXPECT_EQ(shownTitle, "מחסני הדגמה");
+    EXPECT_EQ(settings.FindSetting("Dovrel", "Params", "CompTitle"), std::nullopt);
+    EXPECT_EQ(state.Page.compTitle, std::nullopt);
+
+    state.CompDir = second.compPath();
+    typed = "שלנו בע\"מ";
+    card->Click("CmdParams");
+    EXPECT_EQ(shownTitle, "בית המסחר");
+    EXPECT_EQ(settings.FindSetting("Dovrel", "Params", "CompTitle"), W(typed));
+    EXPECT_EQ(state.Page.compTitle, W(typed));
+
+    settings.SaveSetting("Dovrel", "Params", "LogoFile", "c:\\logo.jpg");
+    settings.SaveSetting("Dovrel", "Params", "CompTitle", "");
+    const PageSettings loaded = PageSettings::load(settings, "Dovrel");
+    EXPECT_EQ(loaded.logoFile, "c:\\logo.jpg");
+    EXPECT_EQ(loaded.compTitle, "");
 }
 
 TEST_F(ItemPicsFormTest, ADamagedDatabaseAtLoadIsReportedAndLeavesTheGridEmpty) {

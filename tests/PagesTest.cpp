@@ -100,7 +100,10 @@ protected:
 
     void show(const json& documents, int16_t type = 20) {
         company = std::make_unique<test::TestCompany>(json{
-            {"company", {{"name", "Demo"}, {"currencies", {"Euro", "Pound"}}}},
+            {"company",
+             {{"name", "Demo"},
+              {"title", "מחסני הדגמה, טל. 04-5550000"},
+              {"currencies", {"Euro", "Pound"}}}},
             {"items",
              {{{"key", "A100"}, {"name", W("x")}, {"category", "01"}, {"foreignName", "Widget"}},
               {{"key", "B200"}, {"name", W("y")}, {"category", "02"}, {"foreignName", ""}}}},
@@ -243,6 +246,24 @@ TEST_F(PagesTest, ForeignCurrencyTotalShowsOnlyWhenItDiffersByMoreThanOne) {
     EXPECT_FALSE(shown(0.01, 5.0));
     card->ChkShowTotalFC.setValue(0);
     EXPECT_FALSE(shown(1002.0, 1000.0));
+}
+
+// Never saved, the letterhead is the company's own title as the control shows
+// its texts, in either reading order, and no logo; saved empty, an empty line.
+TEST_F(PagesTest, AnUnsavedLetterheadIsTheCompanysOwnTitleWithoutALogo) {
+    state.Page.logoFile.reset();
+    state.Page.compTitle.reset();
+    show(Delivery());
+    const DocumentText& title = shown().companyTitle;
+    ASSERT_NE(title.logical, title.reading) << "the two forms must differ for this test";
+    for (int16_t order : {0, 1}) {
+        card->setReadingOrder(order);
+        EXPECT_TRUE(Has(hebrew(), "<td align='left' class=TD1>" + title.logical + "</td>"));
+        EXPECT_TRUE(Has(english(), "<td align='left' class=TD2>" + title.logical + "</td>"));
+    }
+    EXPECT_EQ(Count(hebrew(), "<tr>"), 1u + 3u); // the company row and three line rows
+    state.Page.compTitle = "";
+    EXPECT_TRUE(Has(hebrew(), "<td align='left' class=TD1></td>"));
 }
 
 TEST_F(PagesTest, EnglishPageComputesItsTotalsAndTakesForeignNames) {

@@ -426,8 +426,8 @@ TEST_F(FormDialogTest, TheChooserShowsThatItScansBeforeTheScanEnds) {
 TEST_F(FormDialogTest, ThePictureSettingsFormEditsItsRangesInTheGrid) {
     TempDir db;
     open("CmdParams", [&](FormDialog& dialog) {
-        EXPECT_EQ(in<QLineEdit>(dialog, "txtCompTitle")->text(),
-                  Q("רחוב הגפן 9, חיפה. טלפון: 04-8123456"));
+        // Nothing saved and no company chosen: no company line.
+        EXPECT_EQ(in<QLineEdit>(dialog, "txtCompTitle")->text(), QString());
         auto* grid = in<QTableView>(dialog, "ItemPicLines");
         EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString().trimmed(),
                   Q("ממפתח פריט"));
