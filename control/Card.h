@@ -179,7 +179,7 @@ private:
     void search(const char* by, const std::string& value);
     void clearSearch();
     void resetPosition();
-    void readingOrderSetting(uint8_t Action);
+    void viewOptionSettings(uint8_t Action);
     void prepareShow(const std::string& pCompPath, int16_t pWizFile, int32_t pStartPosition);
     Form& form(const std::string& name);
     PageSettings preparePage();

@@ -40,8 +40,10 @@
     METHOD(ReadACT, Variant)                                                                       \
     METHOD(WriteCell, None)                                                                        \
     METHOD(RulesValue, Text)                                                                       \
-    /* Added after the original members: the screen's reading order. */                            \
-    PROPERTY(ReadingOrder, Int16)
+    /* Added after the original members: the screen's reading order, and */                        \
+    /* whether a step that finds nothing keeps the document shown. */                              \
+    PROPERTY(ReadingOrder, Int16)                                                                  \
+    PROPERTY(KeepShown, Int16)
 
 #define DOVREL_CARD_PARAMS_InitCmbDocType(PARAM)
 #define DOVREL_CARD_PARAMS_InitDocLines(PARAM)

@@ -43,18 +43,28 @@ void Card::SetGetRegParams(uint8_t Action) {
     for (const Row& row : rows)
         SetGetRegParam(Action, shared_.AppName, "Params", row.key, row.control, row.kind,
                        row.defaultValue);
-    readingOrderSetting(Action);
+    viewOptionSettings(Action);
 }
 
-// The screen's reading order is kept after the eleven, under its own name.
-void Card::readingOrderSetting(uint8_t Action) {
-    if (Action == 1) {
-        services_.settings.SaveSetting(shared_.AppName, "Params", "ReadingOrder",
-                                       std::to_string(ReadingOrder()));
-    } else if (Action == 2) {
-        Variant stored(services_.settings.GetSetting(shared_.AppName, "Params", "ReadingOrder",
-                                                     std::to_string(ReadingOrder())));
-        setReadingOrder(stored.toInt16());
+// The screen's reading order and whether a step that finds nothing keeps the
+// document shown are kept after the eleven, each under its own name. Nothing
+// stored leaves the value the host chose.
+void Card::viewOptionSettings(uint8_t Action) {
+    const struct {
+        const char* key;
+        int16_t (DocumentView::*get)() const;
+        void (DocumentView::*set)(int16_t);
+    } options[] = {{"ReadingOrder", &DocumentView::ReadingOrder, &DocumentView::setReadingOrder},
+                   {"KeepShown", &DocumentView::KeepShown, &DocumentView::setKeepShown}};
+    for (const auto& option : options) {
+        std::string value = std::to_string((this->*option.get)());
+        if (Action == 1) {
+            services_.settings.SaveSetting(shared_.AppName, "Params", option.key, value);
+        } else if (Action == 2) {
+            Variant stored(
+                services_.settings.GetSetting(shared_.AppName, "Params", option.key, value));
+            (this->*option.set)(stored.toInt16());
+        }
     }
 }
 

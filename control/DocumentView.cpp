@@ -76,6 +76,7 @@ std::vector<DocumentView::BoxText> DocumentView::HeaderTexts(const Document* doc
 void DocumentView::showDocument(Document document) {
     present(document);
     document_ = std::move(document);
+    found_ = true;
     documentShown();
 }
 
@@ -92,7 +93,19 @@ void DocumentView::showNothing() {
         (this->*box).setText(std::move(text));
     InitDocLines();
     document_.reset();
+    found_ = false;
     documentShown();
+}
+
+void DocumentView::keepShown() {
+    found_ = false;
+    documentShown();
+}
+
+void DocumentView::setKeepShown(int16_t value) {
+    if (value != 0 && value != 1)
+        throw Error("KeepShown takes 0 or 1, not " + std::to_string(value));
+    keepShown_ = value;
 }
 
 void DocumentView::setReadingOrder(int16_t value) {

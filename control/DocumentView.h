@@ -33,9 +33,22 @@ public:
     void showDocument(Document document);
     // Shows that nothing was found: empty boxes and grid, no document.
     void showNothing();
+    // A walk that found nothing while KeepShown is 1: the boxes, the grid and
+    // the document shown stay as they are, and found() is false until the
+    // next document is shown.
+    void keepShown();
     // Told after every document shown and every walk that found nothing, so
-    // a host can say what the last step did from document().
+    // a host can say what the last step did from document() and found().
     Signal<> documentShown;
+    // Whether the last walk found a document (false before the first).
+    bool found() const { return found_; }
+
+    // 0, the default: a step or search that finds nothing empties the boxes
+    // and the grid. 1: it leaves them, and the document shown, as they were,
+    // so the next step goes on from that document. Anything but 0 or 1 is an
+    // Error.
+    int16_t KeepShown() const { return keepShown_; }
+    void setKeepShown(int16_t value);
 
     // 0, the default: the boxes, the grid and the searches use the texts as
     // the control converts them (LogicalText). 1: they use the reading-order
@@ -88,6 +101,8 @@ private:
 
     std::optional<Document> document_;
     int16_t readingOrder_ = 0;
+    int16_t keepShown_ = 0;
+    bool found_ = false;
 };
 
 } // namespace dovrel

@@ -28,6 +28,12 @@ Query QueryOf(const DocumentView& view, const std::string& pSearchBy, const Vari
 }
 
 int32_t ShowScan(DocumentView& view, Messages& messages, ScanResult result) {
+    // Kept, nothing moves: the next step starts from the document still shown.
+    if (result.outcome == ScanResult::Outcome::NotFound && view.KeepShown() != 0) {
+        view.ProgressFill.setWidth(0);
+        view.keepShown();
+        return result.stoppedAt;
+    }
     view.PubACTLocation = result.position;
     switch (result.outcome) {
     case ScanResult::Outcome::Found:

@@ -21,7 +21,8 @@ Query QueryOf(const DocumentView& view, const std::string& pSearchBy, const Vari
               const std::string& pStartFrom, const std::string& pFromDate);
 
 // Shows what a scan came to: the document found in the view's boxes and grid,
-// nothing found empties them, a missing file or a failure is reported in a
+// nothing found empties them (with KeepShown, leaves them and the record
+// positions as they were), a missing file or a failure is reported in a
 // message box and leaves them. The record positions move as the scan did and
 // the progress bar is emptied. Returns the record number where the scan
 // stopped, or 0 when the file is missing or an error was reported.

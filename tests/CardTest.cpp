@@ -453,6 +453,57 @@ TEST_F(ReadingOrderCardTest, IsSavedWithTheSettingsAndAHostMayChooseTheDefault) 
     EXPECT_EQ(second.ReadingOrder(), 1);
 }
 
+// KeepShown: a search or step that finds nothing leaves what is on screen and
+// the positions, so the next step goes on from the document shown.
+TEST_F(ReadingOrderCardTest, KeepShownLeavesTheDocumentAndGoesOnFromIt) {
+    EXPECT_EQ(card->KeepShown(), 0);
+    CardInterface::Invoke(*card, "KeepShown", {Variant(1)});
+    EXPECT_EQ(CardInterface::Invoke(*card, "KeepShown", {}).toInt32(), 1);
+    EXPECT_THROW(card->setKeepShown(2), Error);
+    int told = 0;
+    Connection watch = card->documentShown.connect([&] { ++told; });
+
+    // A mistyped reference: what was typed and the rest of the form stay.
+    const std::string customer = card->txtCustomerName.Text(),
+                      item = card->DocLines.TextMatrix(1, 1);
+    ASSERT_FALSE(item.empty());
+    card->txtReference1.setText("9999");
+    card->DblClick("LblReference1");
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(card->found());
+    ASSERT_TRUE(card->document());
+    EXPECT_EQ(card->document()->reference.logical, "4105");
+    EXPECT_EQ(card->txtReference1.Text(), "9999");
+    EXPECT_EQ(card->txtCustomerName.Text(), customer);
+    EXPECT_EQ(card->DocLines.TextMatrix(1, 1), item);
+
+    card->Click("FirstButt");
+    EXPECT_TRUE(card->found());
+    card->Click("PrevButt"); // nothing before the first
+    EXPECT_EQ(U(card->txtReference1.Text()), "4105");
+    card->Click("NextButt");
+    EXPECT_EQ(U(card->txtReference1.Text()), "4106");
+    int32_t at = card->PubACTLocation;
+    card->Click("NextButt"); // nothing after the last
+    EXPECT_FALSE(card->found());
+    EXPECT_EQ(card->PubACTLocation, at);
+    EXPECT_EQ(U(card->txtReference1.Text()), "4106");
+    card->Click("PrevButt");
+    EXPECT_EQ(U(card->txtReference1.Text()), "4105");
+    EXPECT_TRUE(messages.shown().empty());
+
+    // 0 again empties the form; 1 is saved with the other settings.
+    card->setKeepShown(0);
+    card->Click("PrevButt");
+    EXPECT_FALSE(card->document());
+    EXPECT_EQ(card->txtReference1.Text(), "");
+    card->setKeepShown(1);
+    card->SetGetRegParams(1);
+    Card second(services, state);
+    second.UserControl_InitProperties(nullptr);
+    EXPECT_EQ(second.KeepShown(), 1);
+}
+
 TEST_F(ReadingOrderCardTest, PrintWithNothingShownSaysSoAndWritesNothing) {
     card->CmbDocLang.setListIndex(0);
     card->Click("PrintButt");

@@ -135,6 +135,10 @@ TEST_F(WebSessionTest, TheHelloNamesTheCompaniesAndRepliesTellWhatTheyRead) {
     json missed = ask({"dblclick", "Label2"});
     EXPECT_EQ(missed["read"], true);
     EXPECT_TRUE(missed["state"]["shown"].is_null()) << missed["state"]["shown"];
+    // The page keeps the document on screen, and what was typed.
+    EXPECT_EQ(missed["state"]["controls"]["txtReference1"],
+              shown["state"]["controls"]["txtReference1"]);
+    EXPECT_EQ(missed["state"]["controls"]["txtCustomerName"], "nobody by this name");
     session.reset();
     page = std::make_shared<FakePage::Shared>();
 

@@ -106,8 +106,10 @@ void ViewerWindow::buildMenus() {
 void ViewerWindow::start() {
     Card& card = card_->card();
     card_->runForUser([&card] {
-        // The viewer reads in order unless the user saved otherwise.
+        // The viewer reads in order, and keeps the document shown when a step
+        // finds nothing, unless the user saved otherwise.
         card.setReadingOrder(1);
+        card.setKeepShown(1);
         card.UserControl_InitProperties(nullptr);
     });
     readingOrder_->setChecked(card.ReadingOrder() != 0);
@@ -130,7 +132,7 @@ void ViewerWindow::say(const QString& text) {
 
 void ViewerWindow::documentShown() {
     const auto& document = card_->card().document();
-    if (!document) {
+    if (!document || !card_->card().found()) {
         say(Q("לא נמצא מסמך"));
         return;
     }

@@ -36,6 +36,8 @@ bool CardMembers::SetPub(Card& card, const std::string& name, const nlohmann::js
         card.PubSearchValue = HostArgs::Scalar(value, name);
     else if (name == "ReadingOrder")
         card.setReadingOrder(static_cast<int16_t>(HostArgs::Integer(value, name, 0, 1)));
+    else if (name == "KeepShown")
+        card.setKeepShown(static_cast<int16_t>(HostArgs::Integer(value, name, 0, 1)));
     else
         return false;
     return true;
@@ -115,6 +117,8 @@ nlohmann::json CardMembers::Get(Card& card, const std::string& name) {
         return StateJson::FromVariant(card.PubSearchValue);
     if (name == "ReadingOrder")
         return card.ReadingOrder();
+    if (name == "KeepShown")
+        return card.KeepShown();
     return StateJson::ControlValue(Find(card, name));
 }
 

@@ -10,11 +10,10 @@
 namespace dovrel {
 
 // Reads and writes a Card's public members and child controls by name, with
-// JSON values: the four Pub members and ReadingOrder, the text of a text box, the position of
-// a list (-1 for none), the value of a check box, the path of a directory
-// tree. Getting also gives a shape's width, a grid's cells, a caption, and a
-// side form's list with its entries. "FORM.CONTROL" names a
-// control of a loaded side form. A wrong name or value is an Error.
+// JSON values: the four Pub members, ReadingOrder and KeepShown, the text of a text box, the
+// position of a list (-1 for none), the value of a check box, the path of a directory tree. Getting
+// also gives a shape's width, a grid's cells, a caption, and a side form's list with its entries.
+// "FORM.CONTROL" names a control of a loaded side form. A wrong name or value is an Error.
 class CardMembers {
 public:
     static void Set(Card& card, const std::string& name, const nlohmann::json& value);

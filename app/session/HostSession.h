@@ -41,6 +41,8 @@ public:
         // The reading order the controls start with, before their saved
         // settings are read (a saved choice still wins).
         int16_t readingOrder = 0;
+        // Likewise whether a step that finds nothing keeps the document shown.
+        int16_t keepShown = 0;
         // How the controls open files; every file when not given.
         const FileAccess* files = nullptr;
     };
@@ -102,6 +104,7 @@ private:
     HostForms forms_;
     ModuleState& shared_;
     int16_t readingOrder_;
+    int16_t keepShown_;
     std::array<std::unique_ptr<Card>, 2> cards_;
     size_t current_ = 0;
     std::map<std::string, Command> commands_;

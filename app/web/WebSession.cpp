@@ -34,7 +34,9 @@ std::atomic<uint64_t> gNextId{1};
 // records of its file, and whether it is whole; null when none is shown.
 json ShownDocument(const Card& card) {
     const std::optional<Document>& document = card.document();
-    if (!document)
+    // A step that found nothing is told as nothing shown, though the
+    // document it left on screen is still there.
+    if (!document || !card.found())
         return nullptr;
     std::error_code failed;
     auto size = std::filesystem::file_size(document->file.native(), failed);
@@ -163,6 +165,7 @@ void WebSession::run() {
         // The page reads in order unless the user saved otherwise, as the
         // desktop viewer does.
         setup.readingOrder = 1;
+        setup.keepShown = 1;
         setup.files = &files;
         auto settings =
             options_.settings ? options_.settings() : std::make_unique<MemorySettingsStore>();

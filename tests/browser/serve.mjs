@@ -183,6 +183,11 @@ async function keyboardDay(browser, q) {
     await tab.focus('[data-control="Label1"]');
     await tab.keyboard.press('Enter');
     await statusIs(tab, 'לא נמצא מסמך');
+    // The page keeps what was on screen, what was typed included.
+    expect('the account typed is kept',
+           await tab.inputValue('[data-control="txtAccountKey"]'), '99999');
+    expect('the customer is kept',
+           await tab.inputValue('[data-control="txtCustomerName"]'), other);
     await tab.click('[data-control="txtDetails"]');
     await tab.click('[data-control="txtItemKey"]');
     await statusIs(tab, '');

@@ -236,7 +236,8 @@ TEST_F(CardWidgetTest, EveryMemberGivesThroughQtWhatTheInterfaceGives) {
         {"SetParams", {path, 20, 2, "/db/", "/pics/"}}, {"PicPath", {5}}, {"ReadITM", {path}},
         {"FillPicPath", {"/nothing/Dovrel.def"}}, {"SetGetRegParams", {1}}, {"ReadACT", {path}},
         {"CreateHTMLEng", {Variant(page.toText() + "e"), true}}, {"CreateAsIs", {"12"}},
-        {"WriteCell", {1, none}}, {"RulesValue", {}}, {"ReadingOrder", {1}}};
+        {"WriteCell", {1, none}}, {"RulesValue", {}}, {"ReadingOrder", {1}},
+        {"KeepShown", {1}}};
     // clang-format on
     for (const CardInterface::Member& member : CardInterface::Members()) {
         ASSERT_TRUE(calls.contains(member.name)) << member.name << " has no call in this test";

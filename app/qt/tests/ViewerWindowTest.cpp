@@ -300,10 +300,23 @@ TEST_F(ViewerWindowTest, TheStatusBarSaysWhatHappened) {
     EXPECT_TRUE(window->statusText().contains(opened[0].toLocalFile()))
         << window->statusText().toStdString();
 
+    // Nothing before the first document: it stays, and the next step goes on from it.
+    key(Qt::Key_PageUp);
+    EXPECT_EQ(window->statusText(), Q("לא נמצא מסמך"));
+    EXPECT_EQ(text("txtReference1"), "4101");
+    key(Qt::Key_PageDown);
+    EXPECT_TRUE(window->statusText().contains("4102")) << window->statusText().toStdString();
+
     auto* customer = find<QLineEdit>("txtCustomerName");
     customer->setFocus();
     customer->selectAll();
     type(customer, Q("אין לקוח כזה"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(window->statusText(), Q("לא נמצא מסמך"));
+    EXPECT_EQ(text("txtCustomerName"), Q("אין לקוח כזה"));
+    EXPECT_EQ(text("txtReference1"), "4102");
+
+    object->setProperty("KeepShown", 0);
     key(Qt::Key_Return);
     EXPECT_EQ(window->statusText(), Q("לא נמצא מסמך"));
     EXPECT_EQ(text("txtReference1"), "");
