@@ -8,7 +8,9 @@
 #include "app/qt/QtText.h"
 #include "app/qt/QtTranslations.h"
 #include "control/ItemPicsForm.h"
+#include "fixfiles/ReadStock.h"
 #include "pages/PageFile.h"
+#include "platform/Ascii.h"
 #include "platform/Encoding.h"
 #include "platform/Error.h"
 #include "platform/SafeFile.h"
@@ -36,6 +38,20 @@ constexpr const char* kPlaceKey = "Geometry";
 
 QString Q(const char* utf8) {
     return QString::fromUtf8(utf8);
+}
+
+// While a details or item-key search is in effect, it looks only at the
+// account in the account box: the status bar says so after what it found.
+QString SearchScope(const Card& card) {
+    SearchField field = SearchFieldNamed(card.PubSearchBy);
+    if ((field != SearchField::Details && field != SearchField::ItemKey) ||
+        card.txtAccountKey.Text().empty())
+        return {};
+    QString account = ToQString(Trim(card.txtAccountKey.Text()));
+    for (QChar& c : account)
+        if (c.category() == QChar::Other_Control)
+            c = QChar(0xFFFD);
+    return Q(" - בחיפוש בכרטיס %1 בלבד").arg(account);
 }
 
 } // namespace
@@ -133,7 +149,7 @@ void ViewerWindow::say(const QString& text) {
 void ViewerWindow::documentShown() {
     const auto& document = card_->card().document();
     if (!document || !card_->card().found()) {
-        say(Q("לא נמצא מסמך"));
+        say(Q("לא נמצא מסמך") + SearchScope(card_->card()));
         return;
     }
     QString reference = ToQString(card_->card().shownText(document->reference));
@@ -145,7 +161,7 @@ void ViewerWindow::documentShown() {
         text += Q(" - המסמך פגום: הוא נקטע בסוף הקובץ, וחלק משורותיו חסר");
     else if (document->ending == Document::Ending::RunsIntoHeader)
         text += Q(" - המסמך פגום: מספר השורות שלו גולש אל המסמך הבא; מוצגות רק שורותיו");
-    say(text);
+    say(text + SearchScope(card_->card()));
 }
 
 void ViewerWindow::databaseMissing(const std::string& database) {

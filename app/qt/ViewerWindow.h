@@ -19,7 +19,8 @@ class QtBrowser;
 // The desktop application around one CardWidget: a menu bar (file: choose
 // company, print, export, open format, quit; view: reading order, full screen; help: about), a
 // status bar that says what the last step did (the document shown and its
-// place in its file, nothing found, where the page went, where a picture
+// place in its file, nothing found, a details or item-key search held to
+// the account box, where the page went, where a picture
 // database was looked for), the keys of CardKeys, scroll bars below the
 // design size, and the window's size and place kept in the settings store.
 // The control itself is unchanged.

@@ -183,11 +183,15 @@ async function keyboardDay(browser, q) {
     await tab.focus('[data-control="Label1"]');
     await tab.keyboard.press('Enter');
     await statusIs(tab, 'לא נמצא מסמך');
-    // The page keeps what was on screen, what was typed included.
+    // The page keeps what was on screen, what was typed included; a details
+    // search looks only at the account in the box, and says so.
     expect('the account typed is kept',
            await tab.inputValue('[data-control="txtAccountKey"]'), '99999');
     expect('the customer is kept',
            await tab.inputValue('[data-control="txtCustomerName"]'), other);
+    await tab.fill('[data-control="txtDetails"]', 'אין פרט כזה');
+    await tab.press('[data-control="txtDetails"]', 'Enter');
+    await statusIs(tab, 'לא נמצא מסמך - בחיפוש בכרטיס 99999 בלבד');
     await tab.click('[data-control="txtDetails"]');
     await tab.click('[data-control="txtItemKey"]');
     await statusIs(tab, '');

@@ -316,6 +316,15 @@ TEST_F(ViewerWindowTest, TheStatusBarSaysWhatHappened) {
     EXPECT_EQ(text("txtCustomerName"), Q("אין לקוח כזה"));
     EXPECT_EQ(text("txtReference1"), "4102");
 
+    // A details search looks only at the account in the box, and says so.
+    QString account = text("txtAccountKey");
+    ASSERT_FALSE(account.isEmpty());
+    auto* details = find<QLineEdit>("txtDetails");
+    details->setFocus();
+    type(details, Q("אין פרט כזה"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(window->statusText(), Q("לא נמצא מסמך - בחיפוש בכרטיס %1 בלבד").arg(account));
+
     object->setProperty("KeepShown", 0);
     key(Qt::Key_Return);
     EXPECT_EQ(window->statusText(), Q("לא נמצא מסמך"));

@@ -399,17 +399,26 @@ function showTitle(state) {
     document.title = parts.join(' – ');
 }
 
+// While a details or item-key search is in effect it looks only at the
+// account in the account box; the status line says so.
+function searchScope(state) {
+    const by = String(state.PubSearchBy || '').toLowerCase();
+    const account = String(state.controls?.txtAccountKey ?? '');
+    if ((by !== 'details' && by !== 'itemkey') || account === '') return '';
+    return ` - בחיפוש בכרטיס ${account.trim().replace(/[\u0000-\u001f\u007f-\u009f]/g, '\ufffd')} בלבד`;
+}
+
 // The status line after a document was read, in the desktop's words.
 function documentStatus(state) {
     const shown = state.shown;
-    if (!shown) return 'לא נמצא מסמך';
+    if (!shown) return 'לא נמצא מסמך' + searchScope(state);
     let text = `מסמך ${state.controls?.txtReference1 ?? ''}, רשומה ${shown.record}`;
     if (shown.records) text += ` מתוך ${shown.records}`;
     if (shown.ending === 'cutShort')
         text += ' - המסמך פגום: הוא נקטע בסוף הקובץ, וחלק משורותיו חסר';
     else if (shown.ending === 'runsIntoHeader')
         text += ' - המסמך פגום: מספר השורות שלו גולש אל המסמך הבא; מוצגות רק שורותיו';
-    return text;
+    return text + searchScope(state);
 }
 
 // What the server says failed, in the page's language; the detail after
