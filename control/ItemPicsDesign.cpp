@@ -3,7 +3,6 @@
 #include "platform/Encoding.h"
 
 #include <algorithm>
-
 #include <string_view>
 
 namespace dovrel {

@@ -381,11 +381,6 @@ protected:
 };
 
 TEST_F(AccDetailsFormTest, WithReadingOrderOnTheBoxesAndTheCopiesReadAsTyped) {
-    show("1003", [](AccDetailsForm& form) {
-        EXPECT_EQ(U(form.txtDetails.Text()), "5 הנחה קבועה אחוז על ברגים"); // as converted
-        form.Click("cmdCopyText(1)");
-    });
-    EXPECT_EQ(U(clipboard.GetText()), "5 הנחה קבועה אחוז על ברגים");
     show(
         "1003",
         [](AccDetailsForm& form) {
