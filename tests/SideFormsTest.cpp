@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 
 namespace dovrel {
@@ -173,10 +174,10 @@ public:
             was_ = was;
         setenv("HOME", home.c_str(), 1);
     }
-    ~HomeFolderIs() { setenv("HOME", was_.c_str(), 1); }
+    ~HomeFolderIs() { was_ ? setenv("HOME", was_->c_str(), 1) : unsetenv("HOME"); }
 
 private:
-    std::string was_;
+    std::optional<std::string> was_;
 };
 
 TEST(OpenDirFormLoadTest, WithNothingRememberedTheChooserStartsAtHomeOnItsDrive) {
