@@ -66,6 +66,7 @@ public:
     Messages& formMessages() override { return services_.messages; }
     Clipboard& formClipboard() override { return services_.clipboard; }
     const FileAccess& formFiles() const override { return services_.files; }
+    bool formReadingOrder() const override { return ReadingOrder() != 0; }
     std::string& companyDirectory() override { return shared_.CompDir; }
     const AccountEntry& currentAccount() const override { return shared_.Accounts.CurrentAccount; }
     SettingsStore& settingsStore() override { return services_.settings; }

@@ -3,6 +3,7 @@
 #include "platform/Encoding.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace dovrel {
 
@@ -67,6 +68,7 @@ void AddRanges(std::vector<ControlDesign>& s) {
     int32_t left = 120;
     for (const auto& button : buttons) {
         s.push_back(Command(button[0], button[1], left, 5880));
+        s.back().isDefault = std::string_view(button[0]) == "cmdSaveDef";
         left += kButtonWidth + 165;
     }
 }

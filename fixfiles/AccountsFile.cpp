@@ -45,6 +45,9 @@ AccountEntry EntryOf(const unsigned char* record, std::string key) {
     entry.Phone = TrimCopy(Field(record, kPhoneOffset, kPhoneWidth));
     entry.Details = LogicalField(record, kDetailsOffset, kDetailsWidth);
     entry.District = LogicalField(record, kDistrictOffset, kDistrictWidth);
+    entry.readingPhone = ReadingField(record, kPhoneOffset, kPhoneWidth);
+    entry.readingDetails = ReadingField(record, kDetailsOffset, kDetailsWidth);
+    entry.readingDistrict = ReadingField(record, kDistrictOffset, kDistrictWidth);
     return entry;
 }
 
@@ -67,7 +70,7 @@ void AddAccount(AccountsTable& table, const unsigned char* record) {
 
 AccountEntry NoAccount() {
     std::string empty = FromUtf8(Utf8("ריק"));
-    return AccountEntry{"", empty, empty, empty};
+    return AccountEntry{"", empty, empty, empty, empty, empty, empty};
 }
 
 } // namespace

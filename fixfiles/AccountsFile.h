@@ -17,6 +17,11 @@ struct AccountEntry {
     std::string Phone;
     std::string Details;
     std::string District;
+    // The phone, details and district in the order people read them, as the
+    // control shows texts when its ReadingOrder is 1.
+    std::string readingPhone;
+    std::string readingDetails;
+    std::string readingDistrict;
 };
 
 // The accounts of ACT.fix in file order; entry 0 exists and stays empty.

@@ -30,12 +30,14 @@ void AccDetailsForm::prepare(FormHost& host) {
     Load();
 }
 
-// A window loaded afresh: the account's texts, nothing selected.
+// A window loaded afresh: the account's texts as the control shows texts
+// (converted, or in reading order), nothing selected.
 void AccDetailsForm::Load() {
     const AccountEntry& account = account_;
-    txtPhone.setText(account.Phone);
-    txtDetails.setText(account.Details);
-    txtDistrict.setText(account.District);
+    bool reading = host_->formReadingOrder();
+    txtPhone.setText(reading ? account.readingPhone : account.Phone);
+    txtDetails.setText(reading ? account.readingDetails : account.Details);
+    txtDistrict.setText(reading ? account.readingDistrict : account.District);
     for (TextBox* box : {&txtPhone, &txtDetails, &txtDistrict}) {
         box->setSelLength(0);
         box->setSelStart(0);

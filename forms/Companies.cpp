@@ -201,8 +201,13 @@ std::vector<CompanyEntry> CompaniesIn(const FileAccess& files, const Path& main,
         std::string stored = ReadStoredName(files, file);
         std::string companyName = WAsc2Heb(Trim(stored));
         companyName.resize(kCompanyNameField, ' ');
-        table.push_back({mainText + name, std::move(companyName), ReadingOrderText(stored),
-                         Path(main.native() + native)});
+        Path folder(main.native() + native);
+        // A name the code page lacks would come back as question marks: such
+        // a folder is named by its file URL, which opens it again.
+        std::string path =
+            ToUtf8(mainText + name).str() == folder.native() ? mainText + name : PathText(folder);
+        table.push_back(
+            {std::move(path), std::move(companyName), ReadingOrderText(stored), folder});
     }
     if (!table.empty())
         SortCompanies(table, 0, static_cast<int32_t>(table.size()) - 1);

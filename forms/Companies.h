@@ -19,6 +19,8 @@ struct CompanyEntry {
     // The main directory followed by the company directory's name, without a
     // trailing separator, whole: a shortened path would name a directory that
     // does not exist.
+    // A folder whose path the code page cannot hold is named by its file URL
+    // (see PathText).
     std::string path;
     // The stored name converted by WAsc2Heb, space-filled or cut to 20 bytes.
     std::string name;

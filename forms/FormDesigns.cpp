@@ -27,6 +27,7 @@ std::vector<ControlDesign> MakeOpenDir() {
     d.push_back(CaptionFor("Label1", "בחירת מחיצה/כונן ראשי:", drive, kOpenDirWidth));
     d.push_back(drive);
     d.push_back(Design("MainDir", Kind::DirList, "", kMargin, 540, inner, 2340));
+    d.back().enterButton = "cmdFindWizComp"; // Enter on a folder scans it
     d.push_back(Design("cmdFindWizComp", Kind::Button, "לחץ כאן לחיפוש חברות חשבשבת...", kMargin,
                        3000, inner, kButtonHeight));
     d.push_back(Design("cmbCompany", Kind::ListBox, "", kMargin, 3480, inner, 1980));
@@ -34,6 +35,7 @@ std::vector<ControlDesign> MakeOpenDir() {
     d.push_back(Design("CancelButton", Kind::Button, "ביטול", kMargin, 5880, 1215, kButtonHeight));
     d.push_back(Design("OKButton", Kind::Button, "אישור", kOpenDirWidth - kMargin - 1215, 5880,
                        1215, kButtonHeight));
+    d.back().isDefault = true;
     return d;
 }
 
@@ -51,6 +53,7 @@ std::vector<ControlDesign> MakeAccDetails() {
     int32_t index = 0;
     for (const Row& row : rows) {
         ControlDesign box = Design(row.box, Kind::TextBox, "", kMargin, top, 4200, 285);
+        box.enterButton = ArrayElementName("cmdCopyText", index); // the box's own copy button
         d.push_back(CaptionFor(row.label, row.captionUtf8, box, kAccDetailsWidth));
         d.push_back(box);
         d.push_back(Design(ArrayElementName("cmdCopyText", index++), Kind::Button, "העתק וסגור",

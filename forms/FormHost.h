@@ -22,6 +22,9 @@ public:
     virtual const AccountEntry& currentAccount() const = 0;
     // How the chooser lists drives and folders and opens company files.
     virtual const FileAccess& formFiles() const = 0;
+    // True when the forms show texts in the order people read them, as the
+    // control's boxes do.
+    virtual bool formReadingOrder() const { return false; }
 
 protected:
     ~FormHost() = default;

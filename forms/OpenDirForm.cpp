@@ -5,6 +5,7 @@
 #include "platform/Encoding.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
+#include "platform/Path.h"
 
 namespace dovrel {
 
@@ -39,8 +40,11 @@ OpenDirForm::OpenDirForm(FormHost& host, std::vector<std::string> drives)
 void OpenDirForm::prepare(FormHost& host) {
     host_ = &host;
     MainDir.setFiles(host.formFiles());
-    if (!unloaded_)
+    if (!unloaded_) {
+        if (listedReading_ != host.formReadingOrder())
+            fillList();
         return;
+    }
     reset();
     Load();
     unloaded_ = false;
@@ -60,10 +64,27 @@ void OpenDirForm::reset() {
     Msg1.setCaption({});
 }
 
+// Starts in the main directory of the last choice, or else in the user's
+// home folder on the drive that holds it.
 void OpenDirForm::Load() {
-    IgnoringErrors([&] { PathDrive.setDrive(lastDrive_.empty() ? "c:" : lastDrive_); });
-    if (!lastMainDir_.empty())
+    if (!lastMainDir_.empty()) {
+        IgnoringErrors([&] { PathDrive.setDrive(lastDrive_); });
         IgnoringErrors([&] { MainDir.setPath(lastMainDir_); });
+        return;
+    }
+    std::string home = HomeFolder();
+    if (home.empty())
+        return;
+    std::string drive;
+    for (int32_t i = 0; i < PathDrive.ListCount(); ++i) {
+        const std::string& point = PathDrive.List(i);
+        bool holds = home == point || home.starts_with(point.ends_with('/') ? point : point + "/");
+        if (holds && point.size() > drive.size())
+            drive = point;
+    }
+    if (!drive.empty())
+        IgnoringErrors([&] { PathDrive.setDrive(drive); });
+    IgnoringErrors([&] { MainDir.setPath(home); });
 }
 
 void OpenDirForm::requireShown(const std::string& control) const {
@@ -127,17 +148,33 @@ void OpenDirForm::FindWizPaths(const std::string& root) {
     cmbCompany.Clear();
     listed_.clear();
     try {
-        companies_ = FindCompanies(root, host_->formFiles());
+        // Natively named, so a folder whose name the code page lacks is
+        // listed too; its path comes back as the control's file URL.
+        companies_ = FindCompanies(PathFromCp1255(root), host_->formFiles());
     } catch (const std::exception& e) {
         showFailure(e);
         return;
     }
+    fillList();
+}
+
+// Lists the companies by name, as the control shows texts: converted, or in
+// reading order. The entry chosen stays chosen.
+void OpenDirForm::fillList() {
+    int32_t index = cmbCompany.ListIndex();
+    size_t chosen = index >= 0 && static_cast<size_t>(index) < listed_.size()
+                        ? listed_[static_cast<size_t>(index)]
+                        : companies_.size();
+    cmbCompany.Clear();
+    listed_.clear();
+    listedReading_ = host_->formReadingOrder();
     for (size_t i = 0; i < companies_.size(); ++i) {
-        std::string name = ListedName(companies_[i]);
-        if (name.empty())
+        if (ListedName(companies_[i]).empty())
             continue;
-        cmbCompany.AddItem(name);
+        cmbCompany.AddItem(listedReading_ ? companies_[i].readingName : ListedName(companies_[i]));
         listed_.push_back(i);
+        if (i == chosen)
+            cmbCompany.setListIndex(static_cast<int32_t>(listed_.size()) - 1);
     }
 }
 

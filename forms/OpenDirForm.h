@@ -69,6 +69,7 @@ private:
     void showFailure(const std::exception& failure);
     void requireShown(const std::string& control) const;
     void reset();
+    void fillList();
 
     std::string& compDir_;
     FormHost* host_;
@@ -77,6 +78,7 @@ private:
     std::string lastDrive_;
     std::string lastMainDir_;
     bool unloaded_ = false;
+    bool listedReading_ = false;
     Connection driveChanged_;
     Connection dirChanged_;
 };

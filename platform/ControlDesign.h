@@ -24,6 +24,10 @@ struct ControlDesign {
     bool grey = false;                // button-face background (read-only look)
     bool bold = false;                // the clickable search labels
     uint32_t foreColor = 0;           // 0xRRGGBB
+    // Enter: a button marked default is pressed by Enter anywhere in its
+    // form; a control naming an enterButton has Enter press that one.
+    bool isDefault = false;
+    std::string enterButton;
 };
 
 // One control of a design table: its name, kind, caption (given in UTF-8)

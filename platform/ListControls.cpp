@@ -2,12 +2,17 @@
 
 #include "platform/Encoding.h"
 #include "platform/Error.h"
+#include "platform/Path.h"
 
 #include <fcntl.h>
 #include <mntent.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <set>
+#include <string_view>
 #include <vector>
 
 namespace dovrel {
@@ -18,7 +23,20 @@ namespace {
 const std::set<std::string, std::less<>> kInternalTypes = {
     "autofs",     "binfmt_misc", "bpf",       "cgroup", "cgroup2", "configfs", "debugfs",
     "devpts",     "fusectl",     "hugetlbfs", "mqueue", "nsfs",    "proc",     "pstore",
-    "rpc_pipefs", "securityfs",  "selinuxfs", "sysfs",  "tracefs", "efivarfs"};
+    "rpc_pipefs", "securityfs",  "selinuxfs", "sysfs",  "tracefs", "efivarfs", "devtmpfs"};
+
+// True for a mount the system keeps for itself: anything at or under /dev,
+// /proc or /sys (device nodes, shared memory, cgroup folders), and the
+// memory folders under /run (locks, per-user runtime folders). A disk
+// mounted under /run/media is a real drive and stays.
+bool SystemMount(std::string_view dir, std::string_view type) {
+    auto under = [dir](std::string_view top) {
+        return dir == top || (dir.starts_with(top) && dir[top.size()] == '/');
+    };
+    if (under("/dev") || under("/proc") || under("/sys"))
+        return true;
+    return under("/run") && (type == "tmpfs" || type == "ramfs");
+}
 
 // The mount points of an open mounts table, in code page 1255, "/" first.
 std::vector<std::string> ReadMountPoints(FILE* table) {
@@ -29,7 +47,7 @@ std::vector<std::string> ReadMountPoints(FILE* table) {
     mntent entry{};
     while (table != nullptr &&
            getmntent_r(table, &entry, line.data(), static_cast<int>(line.size())) != nullptr) {
-        if (kInternalTypes.count(entry.mnt_type) != 0)
+        if (kInternalTypes.count(entry.mnt_type) != 0 || SystemMount(entry.mnt_dir, entry.mnt_type))
             continue;
         std::string native = entry.mnt_dir;
         std::string text = FromUtf8(Utf8(native));
@@ -93,6 +111,20 @@ std::vector<std::string> SystemMountPoints(const FileAccess& files) {
     if (table != nullptr)
         endmntent(table);
     return points;
+}
+
+std::string HomeFolder() {
+    const char* home = std::getenv("HOME");
+    std::string native = home != nullptr ? home : "";
+    if (native.empty()) {
+        passwd entry{};
+        passwd* found = nullptr;
+        std::vector<char> buffer(16384);
+        if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+            found != nullptr && found->pw_dir != nullptr)
+            native = found->pw_dir;
+    }
+    return native.starts_with('/') ? PathText(Path(native)) : std::string();
 }
 
 } // namespace dovrel

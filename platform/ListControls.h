@@ -64,10 +64,16 @@ private:
 // The mount points listed in the text of a mounts table (the format of
 // /proc/self/mounts), in code page 1255: "/" first, then the others in
 // sorted order, once each. Kernel-internal file systems (proc, sysfs,
-// cgroups and the like) are left out.
+// cgroups and the like) are left out, and so is every mount under /dev,
+// /proc and /sys and the memory folders under /run: they hold no companies,
+// and some of them block a reader.
 std::vector<std::string> MountPoints(std::string_view mountsTable);
 // The mount points of this system; just "/" when the table cannot be read.
 // An access held to some folders gives those folders instead.
 std::vector<std::string> SystemMountPoints(const FileAccess& files = FileAccess());
+
+// The user's home folder as the control's text (see PathText); empty when
+// the system names none.
+std::string HomeFolder();
 
 } // namespace dovrel

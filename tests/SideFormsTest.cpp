@@ -10,12 +10,15 @@
 #include "forms/Companies.h"
 #include "platform/Error.h"
 #include "platform/ListControls.h"
+#include "platform/Path.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 
 namespace dovrel {
@@ -102,6 +105,32 @@ TEST_F(OpenDirFormTest, ChoosingACompanySetsThePathAndFirstReadsFromIt) {
     EXPECT_EQ(state.CompDir, dir("comp01"));
 }
 
+TEST_F(OpenDirFormTest, NamesFollowTheReadingOrderAndEveryFolderNameIsListed) {
+    std::filesystem::path cyrillic = main.path() / "Компания";
+    sample::WriteCompany(Company("Green Build Ltd", "400"), cyrillic);
+    scanThen([](OpenDirForm& form) {
+        ASSERT_EQ(form.cmbCompany.ListCount(), 4);
+        EXPECT_EQ(form.cmbCompany.List(0), "GreenBuildLtd"); // as WAsc2Heb puts it
+        form.cmbCompany.setListIndex(0);
+        form.Click("OKButton");
+    });
+    EXPECT_EQ(PathFromCp1255(state.CompDir).native(), cyrillic.string());
+    card->cmbDocType.setListIndex(13);
+    card->Click("FirstButt");
+    EXPECT_EQ(card->txtReference1.Text(), "400");
+    // With the control's reading order on, the kept list reads as typed and
+    // the chosen entry stays chosen.
+    card->setReadingOrder(1);
+    forms.user = [](OpenDirForm& form) {
+        EXPECT_EQ(form.cmbCompany.List(0), "Green Build Ltd");
+        EXPECT_EQ(U(form.cmbCompany.List(1)), "אלף");
+        EXPECT_EQ(form.cmbCompany.ListIndex(), 0);
+        form.Click("CancelButton");
+    };
+    card->Click("CmdDir");
+    EXPECT_TRUE(shown().empty());
+}
+
 TEST_F(OpenDirFormTest, CancelKeepsThePathAndTheListButResetsThePosition) {
     scanThen([](OpenDirForm& form) {
         form.cmbCompany.setListIndex(0);
@@ -137,13 +166,41 @@ TEST_F(OpenDirFormTest, CancelKeepsThePathAndTheListButResetsThePosition) {
     EXPECT_THROW(chooser().Click("OKButton"), Error); // a hidden form's buttons
 }
 
+// Sets HOME for one test.
+class HomeFolderIs {
+public:
+    explicit HomeFolderIs(const std::string& home) {
+        if (const char* was = std::getenv("HOME"))
+            was_ = was;
+        setenv("HOME", home.c_str(), 1);
+    }
+    ~HomeFolderIs() { was_ ? setenv("HOME", was_->c_str(), 1) : unsetenv("HOME"); }
+
+private:
+    std::optional<std::string> was_;
+};
+
+TEST(OpenDirFormLoadTest, WithNothingRememberedTheChooserStartsAtHomeOnItsDrive) {
+    RecordedMessages messages;
+    ModuleState state;
+    Card card(messages, state);
+    TempDir other;
+    std::filesystem::create_directories(other.path() / "home" / "me");
+    HomeFolderIs home((other.path() / "home" / "me").string());
+    OpenDirForm form(card, {"/", FromUtf8(Utf8(other.str())), FromUtf8(Utf8(other.str())) + "2"});
+    form.Load();
+    EXPECT_EQ(form.PathDrive.Drive(), FromUtf8(Utf8(other.str())));
+    EXPECT_EQ(form.MainDir.Path(), FromUtf8(Utf8((other.path() / "home" / "me").string())));
+}
+
 TEST(OpenDirFormLoadTest, ADriveThatIsNotThereLeavesTheFirstAndADriveChangeMovesTheTree) {
     RecordedMessages messages;
     ModuleState state;
     Card card(messages, state);
     TempDir other;
+    HomeFolderIs home("/");
     OpenDirForm form(card, {"/", FromUtf8(Utf8(other.str())), "/no-such-mount"});
-    form.Load(); // the remembered drive is empty: "c:", which is not there
+    form.Load(); // nothing remembered: the home folder, here the root
     EXPECT_EQ(form.PathDrive.Drive(), "/");
     EXPECT_EQ(form.MainDir.Path(), "/");
     EXPECT_EQ(form.Msg1.Caption(), "");
@@ -251,9 +308,18 @@ TEST(CompaniesTest, DrivesAreTheMountPointsWithTheRootFirst) {
                         "/dev/sdc1 /media/my\\040disk vfat rw 0 0\n"
                         "/dev/sdb1 /mnt/data ext4 rw 0 0\n"
                         "garbage\n"
-                        "/dev/sdd1 /mnt/\xd7\x90 ext4 rw 0 0\n";
+                        "/dev/sdd1 /mnt/\xd7\x90 ext4 rw 0 0\n"
+                        "udev /dev devtmpfs rw 0 0\n"
+                        "tmpfs /dev/shm tmpfs rw 0 0\n"
+                        "tmpfs /sys/fs/cgroup tmpfs ro 0 0\n"
+                        "tmpfs /run tmpfs rw 0 0\n"
+                        "tmpfs /run/user/1000 tmpfs rw 0 0\n"
+                        "/dev/sde1 /run/media/me/USB vfat rw 0 0\n"
+                        "tmpfs /tmp tmpfs rw 0 0\n"
+                        "/dev/sdf1 /devices ext4 rw 0 0\n";
     EXPECT_EQ(MountPoints(table),
-              (std::vector<std::string>{"/", "/media/my disk", "/mnt/data", W("/mnt/א")}));
+              (std::vector<std::string>{"/", "/devices", "/media/my disk", "/mnt/data", W("/mnt/א"),
+                                        "/run/media/me/USB", "/tmp"}));
     EXPECT_EQ(MountPoints(""), std::vector<std::string>{"/"});
     EXPECT_EQ(SystemMountPoints().front(), "/");
 
@@ -292,10 +358,11 @@ class AccDetailsFormTest : public ::testing::Test, protected test::CardDesk<AccD
 protected:
     // Shows the window for the account key and runs what the user does there.
     void show(const std::string& key, const std::function<void(AccDetailsForm&)>& user,
-              Clipboard* board = nullptr) {
+              Clipboard* board = nullptr, int16_t readingOrder = 0) {
         CardServices with{messages, settings, forms, board ? *board : clipboard,
                           browser,  clock,    files};
         Card card(with, state);
+        card.setReadingOrder(readingOrder);
         card.SetCompDir(Variant(company.compPath()));
         card.txtAccountKey.setText(key);
         bool shown = false;
@@ -309,8 +376,26 @@ protected:
 
     test::TestCompany company{R"({"accounts": [
     {"key": "1001", "phone": "03-1234567 054-7654321", "district": "מרכז", "details": "לקוח קבוע"},
-    {"key": "1002", "phone": "", "district": "צפון"}]})"};
+    {"key": "1002", "phone": "", "district": "צפון"},
+    {"key": "1003", "phone": "03-5551234", "district": "רמת גן 2",
+     "details": "הנחה קבועה 5 אחוז על ברגים"}]})"};
 };
+
+TEST_F(AccDetailsFormTest, WithReadingOrderOnTheBoxesAndTheCopiesReadAsTyped) {
+    show(
+        "1003",
+        [](AccDetailsForm& form) {
+            EXPECT_EQ(U(form.txtPhone.Text()), "03-5551234");
+            EXPECT_EQ(U(form.txtDistrict.Text()), "רמת גן 2");
+            EXPECT_EQ(U(form.txtDetails.Text()), "הנחה קבועה 5 אחוז על ברגים");
+            form.Click("cmdCopyText(1)");
+        },
+        nullptr, 1);
+    EXPECT_EQ(U(clipboard.GetText()), "הנחה קבועה 5 אחוז על ברגים");
+    show(
+        "9999", [](AccDetailsForm& form) { EXPECT_EQ(U(form.txtPhone.Text()), "ריק"); }, nullptr,
+        1);
+}
 
 TEST_F(AccDetailsFormTest, ASelectionIsCopiedAndOtherwiseTheWholeBox) {
     show("1001", [](AccDetailsForm& form) {

@@ -7,6 +7,7 @@
 #include "platform/ListControls.h"
 #include "platform/Path.h"
 
+#include <QAbstractFileIconProvider>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -45,6 +46,30 @@ QStyle::StandardPixmap PictureOf(const std::string& picture) {
     auto found = pictures.find(picture);
     return found == pictures.end() ? QStyle::SP_CustomBase : found->second;
 }
+
+// Icons for the directory tree from the entry's kind alone. The usual
+// provider looks into files to tell their type, and reading some system
+// files (a kernel log, a pipe) never returns.
+class FolderIcons : public QAbstractFileIconProvider {
+public:
+    explicit FolderIcons(QStyle* style)
+        : folder_(style->standardIcon(QStyle::SP_DirIcon)),
+          file_(style->standardIcon(QStyle::SP_FileIcon)),
+          drive_(style->standardIcon(QStyle::SP_DriveHDIcon)) {}
+
+    QIcon icon(IconType type) const override {
+        return type == Drive ? drive_ : type == File ? file_ : folder_;
+    }
+    QIcon icon(const QFileInfo& info) const override {
+        return info.isRoot() ? drive_ : info.isDir() ? folder_ : file_;
+    }
+    QString type(const QFileInfo& info) const override {
+        return info.isDir() ? QStringLiteral("Folder") : QStringLiteral("File");
+    }
+
+private:
+    QIcon folder_, file_, drive_;
+};
 
 QColor ColorOf(uint32_t rgb) {
     return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
@@ -304,6 +329,10 @@ QWidget* ControlBinder::makeDirList(Control& control) {
     auto& tree = static_cast<DirListBox&>(control);
     auto* view = new QTreeView(surface_);
     auto* files = new QFileSystemModel(view);
+    // One provider for every tree, kept to the end: the model's loader thread
+    // may still ask it while a closing dialog takes the model down.
+    static FolderIcons* const icons = new FolderIcons(surface_->style());
+    files->setIconProvider(icons);
     files->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     files->setRootPath(QStringLiteral("/"));
     view->setModel(files);
@@ -311,6 +340,13 @@ QWidget* ControlBinder::makeDirList(Control& control) {
         view->hideColumn(column);
     view->setHeaderHidden(true);
     follow(tree.changed, [view, files, &tree, this] {
+        // The entry the user stands on already names the path: the view
+        // stays where it is.
+        if (QModelIndex current = view->currentIndex();
+            current.isValid() &&
+            PathText(Path(QFile::encodeName(files->filePath(current)).toStdString())) ==
+                tree.Path())
+            return;
         const std::string native = ResolvePath(PathFromCp1255(tree.Path())).native();
         QModelIndex index = files->index(QFile::decodeName(QByteArray::fromStdString(native)));
         if (!index.isValid() || index == view->currentIndex())

@@ -6,7 +6,9 @@
 #include "forms/FormDesigns.h"
 #include "platform/Encoding.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 
 namespace dovrel {
 
@@ -53,7 +55,7 @@ FormLayout FormDialog::LayoutOf(const Form& form) {
 }
 
 FormDialog::FormDialog(Form& form, const FormLayout& layout, Messages& messages, QWidget* parent)
-    : QDialog(parent), form_(form), messages_(messages) {
+    : QDialog(parent), form_(form), messages_(messages), designs_(layout.controls) {
     setObjectName(QString::fromStdString(form.name()));
     setLayoutDirection(Qt::RightToLeft);
     setFont(CardWidget::SurfaceFont());
@@ -104,6 +106,41 @@ void FormDialog::closeEvent(QCloseEvent* event) {
         event->ignore();
     else
         event->accept();
+}
+
+// The button Enter presses: a focused button itself, the button the focused
+// control names, or the form's default one. In a grid Enter stays the
+// grid's, and a button the form does not have is not pressed.
+std::string FormDialog::enterButton() const {
+    const ControlDesign* focused = nullptr;
+    for (QWidget* widget = QApplication::focusWidget(); widget != nullptr && widget != this;
+         widget = widget->parentWidget())
+        for (const ControlDesign& design : designs_)
+            if (focused == nullptr && binder_->widgetFor(design.name) == widget)
+                focused = &design;
+    if (focused != nullptr && focused->kind == ControlKind::Grid)
+        return {};
+    std::string name;
+    if (focused != nullptr && focused->kind == ControlKind::Button)
+        name = focused->name;
+    else if (focused != nullptr && !focused->enterButton.empty())
+        name = focused->enterButton;
+    else
+        for (const ControlDesign& design : designs_)
+            if (design.isDefault)
+                name = design.name;
+    QWidget* button = name.empty() ? nullptr : binder_->widgetFor(name);
+    return button != nullptr && button->isEnabled() ? name : std::string();
+}
+
+void FormDialog::keyPressEvent(QKeyEvent* event) {
+    bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    Qt::KeyboardModifiers others = event->modifiers() & ~Qt::KeypadModifier;
+    std::string button = enter && others == Qt::NoModifier ? enterButton() : std::string();
+    if (button.empty())
+        return QDialog::keyPressEvent(event);
+    event->accept();
+    run([this, button] { form_.Click(button); });
 }
 
 } // namespace dovrel

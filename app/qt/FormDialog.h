@@ -43,14 +43,17 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void run(const std::function<void()>& step);
     void closeIfHidden();
+    std::string enterButton() const;
 
     Form& form_;
     Messages& messages_;
     ControlBinder* binder_ = nullptr;
+    std::vector<ControlDesign> designs_;
 };
 
 } // namespace dovrel

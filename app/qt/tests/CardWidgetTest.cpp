@@ -9,6 +9,7 @@
 #include "forms/OpenDirForm.h"
 #include "platform/Error.h"
 
+#include <QAbstractFileIconProvider>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -21,6 +22,7 @@
 #include <QTreeView>
 
 #include <array>
+#include <fstream>
 #include <map>
 
 namespace dovrel::test {
@@ -353,6 +355,14 @@ TEST_F(FormDialogTest, AccountDetailsCopyTheSelectionOrTheWholeBox) {
     });
     EXPECT_EQ(U(clipboard.GetText()), "מרכז");
     EXPECT_EQ(boxes.size(), 1u);
+
+    // Enter in a box presses that box's own copy button.
+    open("cmdAccount", [&](FormDialog& dialog) {
+        in<QLineEdit>(dialog, "txtDetails")->setFocus();
+        QTest::keyClick(in<QLineEdit>(dialog, "txtDetails"), Qt::Key_Return);
+        EXPECT_FALSE(dialog.form().Visible());
+    });
+    EXPECT_EQ(U(clipboard.GetText()), "לקוח ותיק");
 }
 
 TEST_F(FormDialogTest, AClosedDialogLeavesNoListenerOnTheForm) {
@@ -388,12 +398,40 @@ TEST_F(FormDialogTest, TheCompanyChooserScansTheChosenDirectoryAndReturnsTheComp
         EXPECT_EQ(list->item(0)->text() + "," + list->item(1)->text(), Q("אלף,גמל"));
         EXPECT_EQ(in<QLabel>(dialog, "Msg1")->text(), Q("הסריקה הסתיימה. תקתוק כפול לבחירה..."));
         list->setCurrentRow(1);
-        press(dialog, "OKButton");
+        // Enter on the list confirms the entry, as the default button does.
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Return);
         EXPECT_FALSE(dialog.form().Visible());
+        // The tree tells folders from files by their kind: a file is never
+        // read to choose its icon.
+        TempDir sniffed;
+        std::ofstream(sniffed.path() / "picture") << "\x89PNG\r\n\x1a\n";
+        std::ofstream(sniffed.path() / "note") << "plain words\n";
+        auto typeOf = [&](const char* name) {
+            return files->iconProvider()->type(
+                QFileInfo(QString::fromStdString((sniffed.path() / name).string())));
+        };
+        EXPECT_EQ(typeOf("picture"), typeOf("note"));
     });
     EXPECT_EQ(find<QLineEdit>("txtCompPath")->text(),
               QString::fromStdString((main.path() / "comp01").string()));
     EXPECT_EQ(card().PubACTLocation, 2);
+}
+
+TEST_F(FormDialogTest, TheTreeStaysOnTheFolderClicked) {
+    TempDir main;
+    // A name with a backslash, which a company path reads as a separator.
+    std::filesystem::create_directories(main.path() / "a\\b");
+    std::filesystem::create_directories(main.path() / "a" / "b");
+    open("CmdDir", [&](FormDialog& dialog) {
+        auto* tree = in<QTreeView>(dialog, "MainDir");
+        auto* files = qobject_cast<QFileSystemModel*>(tree->model());
+        QModelIndex clicked = files->index(QString::fromStdString((main.path() / "a\\b").string()));
+        ASSERT_TRUE(clicked.isValid());
+        tree->setCurrentIndex(clicked);
+        EXPECT_EQ(tree->currentIndex(), clicked);
+        press(dialog, "CancelButton");
+    });
 }
 
 TEST_F(FormDialogTest, TheChooserShowsThatItScansBeforeTheScanEnds) {
