@@ -1,7 +1,8 @@
 // The desktop viewer as a clerk uses it: texts in reading order, the grid
 // after a search, numbers, a window that grows and shrinks, the keys, the
 // status bar, Qt's texts in Hebrew and the print button with nothing shown.
-// Also leaves pictures of the window at its design size and at 1600x1000.
+// Also leaves pictures of the window at its design size, at 1366x768 and at
+// 1600x1000.
 
 #include "app/qt/ViewerWindow.h"
 #include "app/export/OpenFormatExport.h"
@@ -219,6 +220,8 @@ TEST_F(ViewerWindowTest, TheWindowGrowsAndShrinksAndKeepsItsPlace) {
     EXPECT_LE(columns, grid()->viewport()->width());
     EXPECT_LE(version->geometry().bottom(), card.height());
 
+    resizeTo(1366, 768);
+    grab("dovrel-viewer-1366x768.png");
     resizeTo(1600, 1000);
     grab("dovrel-viewer-1600x1000.png");
 
