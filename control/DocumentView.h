@@ -50,6 +50,15 @@ public:
     int16_t KeepShown() const { return keepShown_; }
     void setKeepShown(int16_t value);
 
+    // Off, the default: the control's own texts and lines, as a host and the
+    // commands rely on them. On, set by the desktop viewer and the served
+    // page for the people at the desk: messages say more (which folder, and
+    // why), printed pages name their language and title, and a change of
+    // company or type shows its first document. Not a member of the
+    // interface and not saved.
+    bool frontEnd() const { return frontEnd_; }
+    void setFrontEnd(bool on) { frontEnd_ = on; }
+
     // 0, the default: the boxes, the grid and the searches use the texts as
     // the control converts them (LogicalText). 1: they use the reading-order
     // texts, so what is shown reads as typed and can be searched for as
@@ -102,6 +111,7 @@ private:
     std::optional<Document> document_;
     int16_t readingOrder_ = 0;
     int16_t keepShown_ = 0;
+    bool frontEnd_ = false;
     bool found_ = false;
 };
 

@@ -126,6 +126,7 @@ void ViewerWindow::start() {
         // finds nothing, unless the user saved otherwise.
         card.setReadingOrder(1);
         card.setKeepShown(1);
+        card.setFrontEnd(true);
         card.UserControl_InitProperties(nullptr);
     });
     readingOrder_->setChecked(card.ReadingOrder() != 0);

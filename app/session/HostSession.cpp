@@ -72,7 +72,7 @@ HostSession::HostSession(std::unique_ptr<SettingsStore> settings, ModuleState& s
     : shownMessages_(setup.messages ? setup.messages : &messages_), settings_(std::move(settings)),
       files_(setup.files ? setup.files : &allFiles_),
       forms_([this](const json& request) { run(request); }), shared_(shared),
-      readingOrder_(setup.readingOrder), keepShown_(setup.keepShown) {
+      readingOrder_(setup.readingOrder), keepShown_(setup.keepShown), frontEnd_(setup.frontEnd) {
     shownForms_ = setup.forms ? setup.forms : &forms_;
     addCardCommands();
     addEventCommands();
@@ -100,6 +100,7 @@ void HostSession::newCard(size_t slot, const json& elements) {
     current_ = slot;
     cards_[slot]->setReadingOrder(readingOrder_);
     cards_[slot]->setKeepShown(keepShown_);
+    cards_[slot]->setFrontEnd(frontEnd_);
     cards_[slot]->UserControl_InitProperties(&container);
 }
 

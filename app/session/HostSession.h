@@ -43,6 +43,8 @@ public:
         int16_t readingOrder = 0;
         // Likewise whether a step that finds nothing keeps the document shown.
         int16_t keepShown = 0;
+        // Whether the controls serve people at a desk (DocumentView::frontEnd).
+        bool frontEnd = false;
         // How the controls open files; every file when not given.
         const FileAccess* files = nullptr;
     };
@@ -105,6 +107,7 @@ private:
     ModuleState& shared_;
     int16_t readingOrder_;
     int16_t keepShown_;
+    bool frontEnd_;
     std::array<std::unique_ptr<Card>, 2> cards_;
     size_t current_ = 0;
     std::map<std::string, Command> commands_;

@@ -166,6 +166,7 @@ void WebSession::run() {
         // desktop viewer does.
         setup.readingOrder = 1;
         setup.keepShown = 1;
+        setup.frontEnd = true;
         setup.files = &files;
         auto settings =
             options_.settings ? options_.settings() : std::make_unique<MemorySettingsStore>();
