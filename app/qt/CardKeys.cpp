@@ -3,9 +3,13 @@
 #include "app/qt/CardWidget.h"
 #include "app/qt/FocusRing.h"
 
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
+
+#include <algorithm>
+#include <vector>
 
 namespace dovrel {
 
@@ -13,6 +17,67 @@ CardKeys::CardKeys(CardWidget& widget)
     : QObject(&widget), widget_(widget), ring_(new FocusRing(&widget)) {
     bindSearchBoxes();
     bindNavigation();
+    orderOptionRows();
+}
+
+// The design lists the controls of the option rows from left to right, and
+// Tab follows it unless told otherwise. A row of options is a check box and
+// every control Tab reaches whose vertical centre lies within the check box's
+// height (its text box, its list, the other check boxes beside it). The rows
+// are taken top first, each from its right-most control to its left-most,
+// where the first of them stood in the Tab order; the other controls keep
+// their order.
+void CardKeys::orderOptionRows() {
+    std::vector<QWidget*> chain;
+    for (QWidget* next = widget_.nextInFocusChain(); next != &widget_;
+         next = next->nextInFocusChain()) {
+        if (!widget_.isAncestorOf(next))
+            break;
+        if ((next->focusPolicy() & Qt::TabFocus) != 0 && next->parentWidget() == &widget_)
+            chain.push_back(next);
+    }
+    struct Row {
+        int top, bottom;
+        std::vector<QWidget*> members;
+    };
+    std::vector<Row> rows;
+    auto rowOf = [&rows](const QWidget* widget) -> Row* {
+        int centre = widget->geometry().center().y();
+        for (Row& row : rows)
+            if (centre >= row.top && centre <= row.bottom)
+                return &row;
+        return nullptr;
+    };
+    for (QWidget* widget : chain)
+        if (qobject_cast<QCheckBox*>(widget) != nullptr && rowOf(widget) == nullptr)
+            rows.push_back({widget->geometry().top(), widget->geometry().bottom(), {}});
+    if (rows.empty())
+        return;
+    for (QWidget* widget : chain)
+        if (Row* row = rowOf(widget))
+            row->members.push_back(widget);
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Row& a, const Row& b) { return a.top < b.top; });
+    std::vector<QWidget*> options;
+    for (Row& row : rows) {
+        std::stable_sort(row.members.begin(), row.members.end(),
+                         [](const QWidget* a, const QWidget* b) {
+                             return a->geometry().right() > b->geometry().right();
+                         });
+        options.insert(options.end(), row.members.begin(), row.members.end());
+    }
+    std::vector<QWidget*> order;
+    bool placed = false;
+    for (QWidget* widget : chain) {
+        if (std::find(options.begin(), options.end(), widget) == options.end()) {
+            order.push_back(widget);
+        } else if (!placed) {
+            order.insert(order.end(), options.begin(), options.end());
+            placed = true;
+        }
+    }
+    for (size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void CardKeys::bindSearchBoxes() {

@@ -15,6 +15,7 @@ class FocusRing;
 // and next document, Ctrl+Home and Ctrl+End to the first and last; Enter in
 // one of the five search boxes runs that box's search, as the mouse on its
 // label does; Enter presses the focused button; a ring marks the focus.
+// Tab goes through each row of options from right to left.
 class CardKeys : public QObject {
     Q_OBJECT
 
@@ -35,6 +36,7 @@ protected:
 private:
     void bindSearchBoxes();
     void bindNavigation();
+    void orderOptionRows();
     // The navigation button a key stands for, or nullptr.
     static const char* NavigationButton(const QKeyEvent& key);
 

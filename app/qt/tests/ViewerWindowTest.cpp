@@ -293,6 +293,20 @@ TEST_F(ViewerWindowTest, TheKeysStepSearchAndPressAndTheFocusShows) {
     EXPECT_EQ(window->card().card().PubSearchBy, "CustomerName");
 }
 
+// Tab goes through each row of options from its right-most control to its
+// left-most, the rows top first.
+TEST_F(ViewerWindowTest, TheOptionRowsTabFromRightToLeft) {
+    find("LastButt")->setFocus();
+    for (const char* name :
+         {"CmbDocLang", "ChkWithDrawing", "txtTitle", "ChkUseFName", "chkLineDisc",
+          "ChkShowTotalFC", "ChkShowDetails", "cmbRules", "txtFromDate"}) {
+        key(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), find(name)) << name;
+    }
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), find("cmbRules"));
+}
+
 // The status bar says what each step did; the print button with nothing
 // shown says so and writes nothing.
 TEST_F(ViewerWindowTest, TheStatusBarSaysWhatHappened) {
