@@ -75,6 +75,11 @@ QColor ColorOf(uint32_t rgb) {
     return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
 
+// Boxes named for a path or a file hold one, which reads left to right.
+bool HoldsPath(const std::string& name) {
+    return name.ends_with("Path") || name.ends_with("File");
+}
+
 } // namespace
 
 ControlBinder::ControlBinder(QWidget* surface, SurfaceEvents events, QObject* parent)
@@ -210,20 +215,23 @@ void ControlBinder::follow(Signal<>& changed, std::function<void()> refresher) {
 
 QWidget* ControlBinder::makeTextBox(TextBox& box, const ControlDesign& design) {
     auto* edit = new QLineEdit(surface_);
-    edit->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    // A path reads left to right from the box's left edge, as typed.
+    bool path = HoldsPath(design.name);
+    edit->setAlignment((path ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignAbsolute |
+                       Qt::AlignVCenter);
     if (design.grey) {
         QPalette palette = edit->palette();
         palette.setColor(QPalette::Base, palette.color(QPalette::Button));
         edit->setPalette(palette);
     }
-    follow(box.changed, [edit, &box, this] {
+    follow(box.changed, [edit, &box, path, this] {
         QString text = ToQString(box.Text());
         ++syncing_;
         if (edit->text() != text)
             edit->setText(text);
-        // A number reads left to right, its minus sign first, in a box that
-        // stays aligned to the right.
-        edit->setLayoutDirection(IsPlainNumber(text) ? Qt::LeftToRight : Qt::RightToLeft);
+        // A path reads left to right; so does a number, its minus sign
+        // first, in a box that stays aligned to the right.
+        edit->setLayoutDirection(path || IsPlainNumber(text) ? Qt::LeftToRight : Qt::RightToLeft);
         // A box without the focus shows no selection, so only the focused
         // one stands out.
         if (edit->hasFocus() && box.SelLength() > 0 &&
@@ -262,6 +270,9 @@ void ControlBinder::selectionToModel(QLineEdit* edit, TextBox& box) {
 QWidget* ControlBinder::makeComboBox(ComboBox& list, const ControlDesign& design) {
     auto* combo = new QComboBox(surface_);
     combo->setEditable(false);
+    // The drives are paths.
+    if (list.kind() == ControlKind::DriveList)
+        combo->setLayoutDirection(Qt::LeftToRight);
     follow(list.changed, [combo, &list, this] {
         ++syncing_;
         QStringList entries;
@@ -328,6 +339,8 @@ QWidget* ControlBinder::makeListBox(ComboBox& list, const ControlDesign& design)
 QWidget* ControlBinder::makeDirList(Control& control) {
     auto& tree = static_cast<DirListBox&>(control);
     auto* view = new QTreeView(surface_);
+    // The folders of a path, read left to right as the path is.
+    view->setLayoutDirection(Qt::LeftToRight);
     auto* files = new QFileSystemModel(view);
     // One provider for every tree, kept to the end: the model's loader thread
     // may still ask it while a closing dialog takes the model down.
@@ -367,7 +380,7 @@ QWidget* ControlBinder::makeDirList(Control& control) {
 }
 
 QWidget* ControlBinder::makeCheckBox(CheckBox& check, const ControlDesign& design) {
-    auto* box = new QCheckBox(ToQString(design.caption), surface_);
+    auto* box = new QCheckBox(ShownCaption(ToQString(design.caption)), surface_);
     follow(check.changed, [box, &check] {
         box->setTristate(check.Value() == 2);
         box->setCheckState(check.Value() == 1   ? Qt::Checked
@@ -380,7 +393,8 @@ QWidget* ControlBinder::makeCheckBox(CheckBox& check, const ControlDesign& desig
                                                                     : 0;
         user([&check, value] { check.setValue(value); });
     });
-    follow(check.captionChanged, [box, &check] { box->setText(ToQString(check.Caption())); });
+    follow(check.captionChanged,
+           [box, &check] { box->setText(ShownCaption(ToQString(check.Caption()))); });
     watch(box, design.name);
     return box;
 }
@@ -398,8 +412,9 @@ QWidget* ControlBinder::draw(const ControlDesign& design) {
 // A label with a model shows its caption and passes on its clicks; one
 // without shows the designed caption only.
 QWidget* ControlBinder::makeLabel(Control* label, const ControlDesign& design) {
-    auto* text =
-        new QLabel(ToQString(label != nullptr ? label->Caption() : design.caption), surface_);
+    // Only what is shown changes: the control keeps its caption as designed.
+    auto* text = new QLabel(
+        ShownCaption(ToQString(label != nullptr ? label->Caption() : design.caption)), surface_);
     // A caption keeps close to the field it names, which stands to its left.
     Qt::Alignment side = design.labelFor.empty() ? Qt::AlignRight : Qt::AlignLeft;
     text->setAlignment(side | Qt::AlignAbsolute | Qt::AlignVCenter);
@@ -416,7 +431,7 @@ QWidget* ControlBinder::makeLabel(Control* label, const ControlDesign& design) {
     if (label != nullptr) {
         // A caption set while a handler runs (a "please wait" line) is shown
         // at once, before the handler's long work.
-        auto show = [text, label] { text->setText(ToQString(label->Caption())); };
+        auto show = [text, label] { text->setText(ShownCaption(ToQString(label->Caption()))); };
         follow(label->captionChanged, show);
         connections_.push_back(label->captionChanged.connect([alive = alive_, text] {
             if (*alive && text->isVisible())

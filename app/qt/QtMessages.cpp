@@ -35,9 +35,10 @@ void QtMessages::setRunner(Runner runner) {
 // OK when OK is its only button and No when it asks a question.
 MsgAnswer QtMessages::show(MsgIcon icon, MsgButtons buttons, const Utf8& title, const Utf8& text) {
     bool question = buttons == MsgButtons::YesNo;
-    // The lower layers' failures come in English; a person reads them in Hebrew.
+    // The lower layers' failures come in English; a person reads them in
+    // Hebrew, with the paths in them reading left to right.
     QMessageBox box(BoxIcon(icon), QtTranslations::Hebrew(ToQString(title)),
-                    QtTranslations::Hebrew(ToQString(text)),
+                    IsolatePaths(QtTranslations::Hebrew(ToQString(text))),
                     question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent_);
     box.setLayoutDirection(Qt::RightToLeft);
     box.setDefaultButton(question ? QMessageBox::Yes : QMessageBox::Ok);

@@ -75,4 +75,35 @@ QString LeftToRight(const QString& text) {
     return QChar(0x200E) + text;
 }
 
+QString ShownCaption(const QString& caption) {
+    if (!caption.startsWith(u':'))
+        return caption;
+    QString shown = caption.mid(1);
+    while (!shown.isEmpty() && shown.back().isSpace())
+        shown.chop(1);
+    return shown + u':';
+}
+
+QString IsolatePaths(const QString& text) {
+    // Before: the start, a space, a colon, a quotation mark, an opening
+    // bracket or a hyphen (a Hebrew prefix: "מ-/tmp"). The path: a drive
+    // ("c:\"), a scheme ("file:/") then a slash, or a slash with more after
+    // it; then anything but spaces and isolates, as little as leaves only
+    // closing punctuation before the next space or the end.
+    static const QRegularExpression path(QStringLiteral(
+        "(^|[\\s:\"'(\\[-])"
+        "((?:[A-Za-z]:[\\\\/]|(?:[A-Za-z][A-Za-z0-9+.-]*:/)?[\\\\/](?=[^\\s\\x{2066}-\\x{2069}]))"
+        "[^\\s\\x{2066}-\\x{2069}]*?)"
+        "(?=[.,;:!?)\\]\"']*(?:\\s|$))"));
+    QString isolated;
+    qsizetype from = 0;
+    for (auto it = path.globalMatch(text); it.hasNext();) {
+        QRegularExpressionMatch match = it.next();
+        isolated += QStringView(text).mid(from, match.capturedStart(2) - from);
+        isolated += QChar(0x2066) + match.captured(2) + QChar(0x2069);
+        from = match.capturedEnd(2);
+    }
+    return isolated + text.mid(from);
+}
+
 } // namespace dovrel

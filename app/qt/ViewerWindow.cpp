@@ -144,7 +144,8 @@ QString ViewerWindow::statusText() const {
 }
 
 void ViewerWindow::say(const QString& text) {
-    statusBar()->showMessage(QtTranslations::Hebrew(text));
+    // Paths in it read left to right inside the right-to-left line.
+    statusBar()->showMessage(IsolatePaths(QtTranslations::Hebrew(text)));
 }
 
 void ViewerWindow::documentShown() {

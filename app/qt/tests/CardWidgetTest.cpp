@@ -54,21 +54,35 @@ protected:
 };
 
 // Where each widget stands is the binder's own arithmetic; what is checked is
-// that every control has one, right to left, each caption right of its field.
+// that every control has one, right to left but for the path's box, each
+// caption right of its field, a leading colon shown at the caption's left end.
 TEST_F(CardWidgetTest, EveryControlHasAWidgetThatFollowsItsModel) {
+    int colons = 0;
     for (const ControlDesign& design : CardSurface()) {
         if (design.name == "ProgressFill")
             continue;
         QWidget* shown = widget->widgetFor(design.name);
         ASSERT_NE(shown, nullptr) << design.name;
-        EXPECT_EQ(shown->layoutDirection(), Qt::RightToLeft) << design.name;
+        EXPECT_EQ(shown->layoutDirection(),
+                  design.name == "txtCompPath" ? Qt::LeftToRight : Qt::RightToLeft)
+            << design.name;
         if (!design.labelFor.empty()) {
             EXPECT_GE(shown->x(), widget->widgetFor(design.labelFor)->geometry().right())
                 << design.name;
         }
+        if (design.caption.starts_with(':') && design.kind == ControlKind::Label) {
+            ++colons;
+            QString text = find<QLabel>(design.name)->text();
+            EXPECT_TRUE(text.endsWith(':') && !text.startsWith(':')) << design.name;
+            // The control keeps its caption: a host reads it as designed.
+            EXPECT_EQ(card().findControl(design.name)->Caption(), design.caption);
+        }
     }
+    EXPECT_EQ(colons, 12);
+    // A path reads from the box's left edge.
+    EXPECT_TRUE(find<QLineEdit>("txtCompPath")->alignment() & Qt::AlignLeft);
     // A caption's quotation mark and a list's Hebrew entries reach the widgets as they read.
-    EXPECT_EQ(find<QLabel>("lblItemKey")->text(), Q(":חיפוש מק\"ט"));
+    EXPECT_EQ(find<QLabel>("lblItemKey")->text(), Q("חיפוש מק\"ט:"));
     EXPECT_EQ(find<QComboBox>("CmbDocLang")->itemText(2), Q("עברית ללא סכומים"));
     // The grey boxes have the button face behind their text.
     QLineEdit* date = find<QLineEdit>("txtDate");
@@ -169,10 +183,11 @@ TEST_F(CardWidgetTest, MessageBoxesCarryTheExactTitleTextIconAndButtons) {
 
     // A failure's description is UTF-8 and reads as written, whatever the
     // letters of the path: Cyrillic has no place in the control's code page.
+    // Its path is set apart, so it reads left to right in the right-to-left box.
     widget->runForUser([] { throw Error("Cannot open /tmp/Документы/משה/ISHP.FIX"); });
     ASSERT_EQ(boxes.size(), 4u);
     EXPECT_EQ(boxes[3].title, Q("תקלה"));
-    EXPECT_EQ(boxes[3].text, Q("Cannot open /tmp/Документы/משה/ISHP.FIX"));
+    EXPECT_EQ(boxes[3].text, Q("Cannot open \u2066/tmp/Документы/משה/ISHP.FIX\u2069"));
 }
 
 // A member called through the Qt object by its meta-object entry alone: a
@@ -389,6 +404,9 @@ TEST_F(FormDialogTest, TheCompanyChooserScansTheChosenDirectoryAndReturnsTheComp
     open("CmdDir", [&](FormDialog& dialog) {
         EXPECT_EQ(in<QComboBox>(dialog, "PathDrive")->itemText(0), "/");
         auto* tree = in<QTreeView>(dialog, "MainDir");
+        // The drives and folders are paths, and read left to right.
+        EXPECT_EQ(in<QComboBox>(dialog, "PathDrive")->layoutDirection(), Qt::LeftToRight);
+        EXPECT_EQ(tree->layoutDirection(), Qt::LeftToRight);
         auto* files = qobject_cast<QFileSystemModel*>(tree->model());
         tree->setCurrentIndex(files->index(QString::fromStdString(main.str())));
         EXPECT_EQ(static_cast<OpenDirForm&>(dialog.form()).MainDir.Path(), W(main.str()));
@@ -467,6 +485,11 @@ TEST_F(FormDialogTest, ThePictureSettingsFormEditsItsRangesInTheGrid) {
     open("CmdParams", [&](FormDialog& dialog) {
         // Nothing saved and no company chosen: no company line.
         EXPECT_EQ(in<QLineEdit>(dialog, "txtCompTitle")->text(), QString());
+        // The paths read left to right, and a caption's colon stands at its left end.
+        for (const char* path : {"txtLogoFile", "txtDBPath", "txtPicPath"})
+            EXPECT_EQ(in<QLineEdit>(dialog, path)->layoutDirection(), Qt::LeftToRight) << path;
+        EXPECT_EQ(in<QLineEdit>(dialog, "txtCompTitle")->layoutDirection(), Qt::RightToLeft);
+        EXPECT_EQ(in<QLabel>(dialog, "Label8")->text(), Q("תמונות לקבוצות פריטים:"));
         auto* grid = in<QTableView>(dialog, "ItemPicLines");
         EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString().trimmed(),
                   Q("ממפתח פריט"));

@@ -9,6 +9,8 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFontMetricsF>
+#include <QTextLayout>
 #include <QUrl>
 
 #include <fstream>
@@ -58,6 +60,43 @@ TEST(ServicesTest, HostValuesBecomeTheControlsVariantsAndBack) {
     std::string odd("\xFF\x01", 2);
     EXPECT_EQ(ToQString(odd), QString::fromUtf8("\u00FF\u0001"));
     EXPECT_EQ(FromQString(ToQString(odd)), odd);
+}
+
+// Paths in a Hebrew message are set apart ('<' and '>' stand for the
+// isolates) and read left to right; the sentence's punctuation and the texts
+// that hold no path stay as they are.
+TEST(QtTextTest, PathsInAMessageReadLeftToRight) {
+    auto q = [](const char* utf8) {
+        return QString::fromUtf8(utf8).replace('<', QChar(0x2066)).replace('>', QChar(0x2069));
+    };
+    const char* cases[][2] = {
+        {"/tmp/x/demo לא נמצאה", "</tmp/x/demo> לא נמצאה"},
+        {"התיקייה:/tmp/x", "התיקייה:</tmp/x>"},
+        {"בקובץ \"/home/dana/settings.db\": אין הרשאה",
+         "בקובץ \"</home/dana/settings.db>\": אין הרשאה"},
+        {"התיקייה c:\\comp02 לא נמצאה", "התיקייה <c:\\comp02> לא נמצאה"},
+        {"נכתב אל /tmp/dovrel-1000/dvprint.htm.", "נכתב אל </tmp/dovrel-1000/dvprint.htm>."},
+        {"עבור file:///tmp/a.htm", "עבור <file:///tmp/a.htm>"},
+        {"מ-/tmp/a אל (/tmp/b/חברה)", "מ-</tmp/a> אל (</tmp/b/חברה>)"},
+        {"סה\"כ 1,234.50 מ-01/01/1980, 3/4 מהשורות, א / ב",
+         "סה\"כ 1,234.50 מ-01/01/1980, 3/4 מהשורות, א / ב"},
+        {"</tmp/x>, <c:\\y>", "</tmp/x>, <c:\\y>"},
+    };
+    for (auto [text, expected] : cases)
+        EXPECT_EQ(IsolatePaths(q(text)), q(expected)) << text;
+
+    // Laid out right to left, as the status bar and the boxes lay it out,
+    // the path stands at the left end with its first slash left of the rest.
+    QString line = IsolatePaths(q("הדף נכתב אל /tmp/x/demo"));
+    QTextLayout layout(line);
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine shown = layout.createLine();
+    layout.endLayout();
+    EXPECT_NEAR(shown.cursorToX(static_cast<int>(line.indexOf('t'))),
+                QFontMetricsF(layout.font()).horizontalAdvance('/'), 0.5);
 }
 
 ViewerOptions Parse(QStringList arguments) {

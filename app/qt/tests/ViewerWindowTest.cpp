@@ -314,7 +314,9 @@ TEST_F(ViewerWindowTest, TheStatusBarSaysWhatHappened) {
     EXPECT_TRUE(window->statusText().contains("4101")) << window->statusText().toStdString();
     key(Qt::Key_P, Qt::ControlModifier);
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_TRUE(window->statusText().contains(opened[0].toLocalFile()))
+    // Where the page went, set apart so the path reads left to right.
+    EXPECT_TRUE(
+        window->statusText().contains(QChar(0x2066) + opened[0].toLocalFile() + QChar(0x2069)))
         << window->statusText().toStdString();
 
     // Nothing before the first document: it stays, and the next step goes on from it.
@@ -514,7 +516,7 @@ TEST_F(ViewerWindowTest, FailuresShownToTheClerkAreInHebrew) {
     browser.setOpener([](const QUrl&) { return false; });
     key(Qt::Key_P, Qt::ControlModifier);
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_TRUE(boxes[1].text.contains(Q("לא ניתן להפעיל את הדפדפן עבור file://")))
+    EXPECT_TRUE(boxes[1].text.contains(Q("לא ניתן להפעיל את הדפדפן עבור \u2066file://")))
         << boxes[1].text.toStdString();
 
     // A text nobody translated is shown as it came.
