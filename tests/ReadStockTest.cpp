@@ -3,6 +3,7 @@
 #include "fixfiles/ReadStock.h"
 #include "CardDesk.h"
 #include "control/Card.h"
+#include "control/StockPresenter.h"
 #include "fixfiles/DocTypes.h"
 #include "fixfiles/FieldPrefilter.h"
 #include "fixfiles/TextDecoding.h"
@@ -427,6 +428,52 @@ TEST_F(ReadStockTest, MissingFilesAreReportedAndChangeNothing) {
                               card->PubSearchValue, first, from),
               0);
     EXPECT_EQ(messages.shown().size(), 2u);
+}
+
+// The viewer and the page say which folder and why; a host still gets the
+// one line it relies on.
+TEST_F(ReadStockTest, AFrontEndNamesTheFolderAndWhyItsFilesAreMissing) {
+    write({{"documents", {Doc(20, "1", "א", {Line("A", "a")})}}});
+    std::filesystem::remove(company->file("IBD.FIX"));
+    test::TempDir empty;
+    std::string gone = empty.str() + "/gone";
+    auto message = [&](const std::string& folder, int16_t row) {
+        std::string first = "First", from;
+        card->PubSearchBy.clear();
+        EXPECT_EQ(
+            card->ReadStock(W(folder), row, card->PubSearchBy, card->PubSearchValue, first, from),
+            0);
+        return lastMessage();
+    };
+    EXPECT_EQ(message(gone, kDeliveryRow), "קבצי מסמכים לא נמצאו");
+
+    card->setFrontEnd(true);
+    const std::string first = "קבצי מסמכים לא נמצאו\n";
+    EXPECT_EQ(message(gone, kDeliveryRow), first + "התיקייה \u2066" + gone + "\u2069 לא נמצאה");
+    EXPECT_EQ(message(empty.str(), kDeliveryRow),
+              first + "בתיקייה \u2066" + empty.str() + "\u2069 אין קובצי מסמכים");
+    // Quotations are missing from a folder that holds other document files.
+    EXPECT_EQ(message(U(company->compPath()), 24), first + "בתיקייה \u2066" +
+                                                       U(company->compPath()) +
+                                                       "\u2069 אין קובץ \u2066IBD.FIX\u2069");
+    // A document file in other letters counts, as the reader finds it.
+    std::filesystem::rename(company->file("ISHP.FIX"), empty.path() / "iShp.fix");
+    EXPECT_EQ(message(empty.str(), 24),
+              first + "בתיקייה \u2066" + empty.str() + "\u2069 אין קובץ \u2066IBD.FIX\u2069");
+
+    EXPECT_EQ(messages.shown().size(), 5u);
+
+    // Marks that would reorder the line or end the isolate, and line breaks,
+    // are not passed on from a folder's name.
+    std::string odd = empty.str() + "/a\u2069b\nc\u202Ed";
+    std::filesystem::create_directory(odd);
+    FileAccess all;
+    EXPECT_EQ(MissingFilesDetail(Path(odd), "\\ISHP.FIX", all).str(),
+              "בתיקייה \u2066" + empty.str() + "/a\uFFFDb\uFFFDc\uFFFDd\u2069 אין קובצי מסמכים");
+    // A served page does not look outside its folders: one there is not found.
+    FileAccess served({company->path().string()});
+    EXPECT_EQ(MissingFilesDetail(Path(empty.str()), "\\ISHP.FIX", served).str(),
+              "התיקייה \u2066" + empty.str() + "\u2069 לא נמצאה");
 }
 
 TEST_F(ReadStockTest, RunTimeErrorsAreReportedWithResultZero) {

@@ -429,6 +429,16 @@ std::string StoredEntry(const std::string& zip) {
 TEST_F(ViewerWindowTest, MakesTheOpenFormatFilesOfTheCompanyShown) {
     QString out = QString::fromStdString(temp.str());
     EXPECT_FALSE(window->makeOpenFormat({"123456782", "", ""}, out));
+    // A folder without document files: the message box and the status say
+    // which folder, and that it holds none.
+    TempDir empty;
+    QString isolated = QChar(0x2066) + QString::fromStdString(empty.str()) + QChar(0x2069);
+    show(QString::fromStdString(empty.str()));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, Q("קבצי מסמכים לא נמצאו\nבתיקייה %1 אין קובצי מסמכים").arg(isolated));
+    EXPECT_FALSE(window->makeOpenFormat({"123456782", "", ""}, out));
+    EXPECT_EQ(window->statusText(),
+              Q("קבצי מסמכים לא נמצאו - בתיקייה %1 אין קובצי מסמכים").arg(isolated));
     showDemo();
     EXPECT_FALSE(window->makeOpenFormat({"123456789", "", ""}, out));
     EXPECT_TRUE(window->statusText().contains(Q("מספר עוסק מורשה שגוי")))
