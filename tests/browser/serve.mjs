@@ -357,6 +357,18 @@ try {
     expect('saved range\'s picture', await picCell.inputValue(), 'range.png');
     await settings.locator('[data-control="frmItemPics.close"]').click();
     await settings.waitFor({ state: 'detached' });
+    // Enter in a box of the picture settings saves them, with what was
+    // typed in that box (a page of its own reads it back below).
+    const letterhead = 'נשמר ב-Enter';
+    await tab.click('[data-control="CmdParams"]');
+    await settings.waitFor();
+    await field('txtCompTitle').fill(letterhead);
+    await field('txtCompTitle').press('Enter');
+    await tab.waitForTimeout(300);
+    if (await tab.locator('dialog[data-message]').count())
+        failures.push('saving the settings with Enter: ' + await answerBox(tab, 'ok'));
+    await settings.locator('[data-control="frmItemPics.close"]').click();
+    await settings.waitFor({ state: 'detached' });
 
     // Printing opens a tab with the document, its pictures from the server.
     const [printed] = await Promise.all([context.waitForEvent('page'),
@@ -364,6 +376,12 @@ try {
     await printed.waitForLoadState();
     expect('printed page address', /\/print\/[0-9a-f]{32}$/.test(printed.url()), true);
     expect('printed page charset', await printed.evaluate(() => document.characterSet), 'windows-1255');
+    const [lang, printedTitle] = await printed.evaluate(() => [document.documentElement.lang, document.title]);
+    // The page is in the language the print list holds.
+    const english = printedTitle.startsWith('Delivery Note');
+    expect('printed page language', lang, english ? 'en' : 'he');
+    expect('printed page title names the document',
+           english || printedTitle.startsWith('תעודת משלוח'), true);
     const printedText = await printed.evaluate(() => document.body.innerText);
     expect('printed page holds the customer', printedText.includes(other.split(' ')[0]) ||
            printedText.includes([...other.split(' ')[0]].reverse().join('')), true);
@@ -389,9 +407,11 @@ try {
     await report.close();
     await tab.waitForFunction(() => document.getElementById('status').textContent.includes('OPENFRMT/'));
 
-    // A company folder without document files: the control's own box.
+    // A company folder without document files: the control's box, on a
+    // second line the folder, isolated once, and why.
     const empty = await openPage(context, `?CompDir=${q(join(root, 'empty'))}`);
-    expect('message box', await answerBox(empty, 'ok'), 'קבצי מסמכים לא נמצאו');
+    expect('message box', await answerBox(empty, 'ok'),
+           `קבצי מסמכים לא נמצאו\nבתיקייה \u2066${join(root, 'empty')}\u2069 אין קובצי מסמכים`);
     await empty.waitForFunction(() => !document.querySelector('dialog[data-message]'));
     // The chooser lists the root as its only drive.
     await empty.click('[data-control="CmdDir"]');
@@ -399,8 +419,21 @@ try {
     await chooser.waitFor();
     const drives = await chooser.locator('[data-control="frmOpenDir.PathDrive"] option').allTextContents();
     expect('the chooser\'s drives', JSON.stringify(drives), JSON.stringify([root]));
-    await chooser.locator('[data-control="frmOpenDir.close"]').click();
-    await chooser.waitFor({ state: 'detached' });
+    // Enter on a folder scans it; Enter on the company list presses OK: the
+    // chooser closes with the company chosen.
+    const mainDir = chooser.locator('[data-control="frmOpenDir.MainDir"]');
+    await mainDir.fill(root);
+    await mainDir.press('Enter');
+    const companies = chooser.locator('[data-control="frmOpenDir.cmbCompany"]');
+    await companies.locator('option').first().waitFor({ state: 'attached' });
+    await companies.focus();
+    await empty.keyboard.press('ArrowDown');
+    await empty.keyboard.press('Enter');
+    await chooser.waitFor({ state: 'detached', timeout: 5000 }).catch(() =>
+        failures.push('Enter on the company list left the chooser open'));
+    await empty.waitForFunction(want => document.querySelector('[data-control="txtCompPath"]').value === want,
+                                company, { timeout: 5000 }).catch(() => {});
+    expect('the company chosen with Enter', await value(empty, 'txtCompPath'), company);
 
     // An account from the address, as a customer page links to it.
     const account = await openPage(context, `?AccountKey=10004`);
@@ -412,6 +445,11 @@ try {
     await apart.waitForFunction(() => document.querySelector('[data-control="txtCustomerName"]').value !== '');
     await apart.click('[data-control="NextButt"]');
     await apart.waitForTimeout(300);
+    await apart.click('[data-control="CmdParams"]');
+    const savedTitle = apart.locator('[data-control="frmItemPics.txtCompTitle"]');
+    await savedTitle.waitFor();
+    expect('the letterhead saved with Enter', await savedTitle.inputValue(), letterhead);
+    await apart.locator('[data-control="frmItemPics.close"]').click();
     expect('first page kept its document', await value(tab, 'txtCustomerName'), other);
     const opened = (log.match(/page \d+ opened/g) || []).length;
     await apart.close();
