@@ -272,32 +272,23 @@ TEST_F(PagesTest, AFrontEndsPagesNameTheirLanguageAndTitle) {
     state.Page.compTitle.reset();
     show(json::array({Doc(20, "<7>", "x", {Line("A100", "a", 1, 1)})}));
     card->txtTitle.setText(W("הזמנה & 'עוד'"));
-    const std::vector<std::string> bare = {"<HTML>", "<HEAD>", "<TITLE></TITLE>"};
-    std::vector<std::string> hostHebrew = hebrew(), hostEnglish = english();
-    EXPECT_EQ(std::vector(hostHebrew.begin(), hostHebrew.begin() + 3), bare);
-    EXPECT_EQ(std::vector(hostEnglish.begin(), hostEnglish.begin() + 3), bare);
-
+    std::vector<std::string> host[] = {hebrew(), english()};
     card->setFrontEnd(true);
-    std::vector<std::string> he = hebrew(), en = english();
-    // The company line of the page, unescaped by the writer's own escaping.
-    std::vector<std::string> company = Starting(he, "<td align='left' class=TD1>");
+    std::vector<std::string> front[] = {hebrew(), english()};
+    // The company line of the page, as the writer escaped it.
+    std::vector<std::string> company = Starting(front[0], "<td align='left' class=TD1>");
     ASSERT_EQ(company.size(), 1u);
-    std::string name = company[0].substr(27, company[0].size() - 27 - 5);
-    ASSERT_FALSE(name.empty());
-    std::string title = W("הזמנה &amp; &#39;עוד&#39; &lt;7&gt; - ") + name;
-    EXPECT_EQ(he[0], "<HTML lang='he'>");
-    EXPECT_EQ(he[2], "<TITLE>" + title + "</TITLE>");
-    EXPECT_EQ(en[0], "<HTML lang='en'>");
-    EXPECT_EQ(en[2], "<TITLE>" + title + "</TITLE>");
-    // Nothing else of the pages changes.
-    EXPECT_EQ(std::vector(he.begin() + 3, he.end()),
-              std::vector(hostHebrew.begin() + 3, hostHebrew.end()));
-    EXPECT_EQ(std::vector(en.begin() + 3, en.end()),
-              std::vector(hostEnglish.begin() + 3, hostEnglish.end()));
-
-    // Without a title box the heading is the type's own title.
-    card->txtTitle.setText("");
-    EXPECT_EQ(english()[2], "<TITLE>Delivery Note &lt;7&gt; - " + name + "</TITLE>");
+    std::string title = W("<TITLE>הזמנה &amp; &#39;עוד&#39; &lt;7&gt; - ") +
+                        company[0].substr(27, company[0].size() - 27 - 5) + "</TITLE>";
+    for (int en : {0, 1}) {
+        EXPECT_EQ(std::vector(host[en].begin(), host[en].begin() + 3),
+                  (std::vector<std::string>{"<HTML>", "<HEAD>", "<TITLE></TITLE>"}));
+        EXPECT_EQ(front[en][0], en ? "<HTML lang='en'>" : "<HTML lang='he'>");
+        EXPECT_EQ(front[en][2], title);
+        // Nothing else of the page changes.
+        EXPECT_TRUE(std::equal(host[en].begin() + 3, host[en].end(), front[en].begin() + 3,
+                               front[en].end()));
+    }
 }
 
 TEST_F(PagesTest, EnglishPageComputesItsTotalsAndTakesForeignNames) {

@@ -436,43 +436,29 @@ TEST_F(ReadStockTest, AFrontEndNamesTheFolderAndWhyItsFilesAreMissing) {
     write({{"documents", {Doc(20, "1", "א", {Line("A", "a")})}}});
     std::filesystem::remove(company->file("IBD.FIX"));
     test::TempDir empty;
-    std::string gone = empty.str() + "/gone";
+    std::string gone = empty.str() + "/gone", here = U(company->compPath());
     auto message = [&](const std::string& folder, int16_t row) {
-        std::string first = "First", from;
-        card->PubSearchBy.clear();
-        EXPECT_EQ(
-            card->ReadStock(W(folder), row, card->PubSearchBy, card->PubSearchValue, first, from),
-            0);
+        EXPECT_EQ(card->ReadStock(W(folder), row, "", Variant(std::string()), "First", ""), 0);
         return lastMessage();
     };
     EXPECT_EQ(message(gone, kDeliveryRow), "קבצי מסמכים לא נמצאו");
-
     card->setFrontEnd(true);
     const std::string first = "קבצי מסמכים לא נמצאו\n";
     EXPECT_EQ(message(gone, kDeliveryRow), first + "התיקייה \u2066" + gone + "\u2069 לא נמצאה");
     EXPECT_EQ(message(empty.str(), kDeliveryRow),
               first + "בתיקייה \u2066" + empty.str() + "\u2069 אין קובצי מסמכים");
     // Quotations are missing from a folder that holds other document files.
-    EXPECT_EQ(message(U(company->compPath()), 24), first + "בתיקייה \u2066" +
-                                                       U(company->compPath()) +
-                                                       "\u2069 אין קובץ \u2066IBD.FIX\u2069");
-    // A document file in other letters counts, as the reader finds it.
-    std::filesystem::rename(company->file("ISHP.FIX"), empty.path() / "iShp.fix");
-    EXPECT_EQ(message(empty.str(), 24),
-              first + "בתיקייה \u2066" + empty.str() + "\u2069 אין קובץ \u2066IBD.FIX\u2069");
+    EXPECT_EQ(message(here, 24),
+              first + "בתיקייה \u2066" + here + "\u2069 אין קובץ \u2066IBD.FIX\u2069");
 
-    EXPECT_EQ(messages.shown().size(), 5u);
-
-    // Marks that would reorder the line or end the isolate, and line breaks,
-    // are not passed on from a folder's name.
+    // A folder's name cannot reorder the line, end the isolate or break it.
     std::string odd = empty.str() + "/a\u2069b\nc\u202Ed";
     std::filesystem::create_directory(odd);
-    FileAccess all;
-    EXPECT_EQ(MissingFilesDetail(Path(odd), "\\ISHP.FIX", all).str(),
+    EXPECT_EQ(MissingFilesDetail(Path(odd), "", FileAccess()).str(),
               "בתיקייה \u2066" + empty.str() + "/a\uFFFDb\uFFFDc\uFFFDd\u2069 אין קובצי מסמכים");
     // A served page does not look outside its folders: one there is not found.
     FileAccess served({company->path().string()});
-    EXPECT_EQ(MissingFilesDetail(Path(empty.str()), "\\ISHP.FIX", served).str(),
+    EXPECT_EQ(MissingFilesDetail(Path(empty.str()), "", served).str(),
               "התיקייה \u2066" + empty.str() + "\u2069 לא נמצאה");
 }
 

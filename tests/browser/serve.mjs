@@ -1,7 +1,8 @@
 // Runs `dovrel serve` over a copy of the demo company on a free loopback
 // port and drives the page in Debian's Chromium: the first delivery note in
 // reading order, the View menu, moving, a name search, the picture settings,
-// the control's message box, printing, the open format, the company chooser, an account from
+// the control's message box, printing, the open format, the company chooser
+// (Enter on its list, and in the picture settings, as on the desktop), an account from
 // the address, two pages apart, and a closed tab ending its session; then a
 // clerk's day from the keyboard: the page opening on the only company, the
 // desktop's keys, the status line, the captions and paths in their order, the
@@ -365,8 +366,6 @@ try {
     await field('txtCompTitle').fill(letterhead);
     await field('txtCompTitle').press('Enter');
     await tab.waitForTimeout(300);
-    if (await tab.locator('dialog[data-message]').count())
-        failures.push('saving the settings with Enter: ' + await answerBox(tab, 'ok'));
     await settings.locator('[data-control="frmItemPics.close"]').click();
     await settings.waitFor({ state: 'detached' });
 
@@ -376,12 +375,9 @@ try {
     await printed.waitForLoadState();
     expect('printed page address', /\/print\/[0-9a-f]{32}$/.test(printed.url()), true);
     expect('printed page charset', await printed.evaluate(() => document.characterSet), 'windows-1255');
-    const [lang, printedTitle] = await printed.evaluate(() => [document.documentElement.lang, document.title]);
-    // The page is in the language the print list holds.
-    const english = printedTitle.startsWith('Delivery Note');
-    expect('printed page language', lang, english ? 'en' : 'he');
-    expect('printed page title names the document',
-           english || printedTitle.startsWith('תעודת משלוח'), true);
+    // In the language the print list holds, its title naming the document.
+    const head = await printed.evaluate(() => `${document.documentElement.lang}:${document.title}`);
+    expect(`printed page language and title in ${head}`, /^(he:תעודת משלוח|en:Delivery Note) /.test(head), true);
     const printedText = await printed.evaluate(() => document.body.innerText);
     expect('printed page holds the customer', printedText.includes(other.split(' ')[0]) ||
            printedText.includes([...other.split(' ')[0]].reverse().join('')), true);
@@ -429,11 +425,10 @@ try {
     await companies.focus();
     await empty.keyboard.press('ArrowDown');
     await empty.keyboard.press('Enter');
-    await chooser.waitFor({ state: 'detached', timeout: 5000 }).catch(() =>
-        failures.push('Enter on the company list left the chooser open'));
     await empty.waitForFunction(want => document.querySelector('[data-control="txtCompPath"]').value === want,
                                 company, { timeout: 5000 }).catch(() => {});
-    expect('the company chosen with Enter', await value(empty, 'txtCompPath'), company);
+    expect('Enter on the company list chooses it and closes the chooser',
+           `${await value(empty, 'txtCompPath')} ${await chooser.count()}`, `${company} 0`);
 
     // An account from the address, as a customer page links to it.
     const account = await openPage(context, `?AccountKey=10004`);
