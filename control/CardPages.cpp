@@ -82,6 +82,7 @@ PageOptions Card::pageOptions(std::string title, PageSettings settings) {
     options.items = items_;
     options.company = shared_.Company;
     options.shown = shownTexts();
+    options.langAndTitle = frontEnd();
     return options;
 }
 

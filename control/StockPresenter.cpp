@@ -1,8 +1,11 @@
 #include "control/StockPresenter.h"
 
 #include "control/ProgressBar.h"
+#include "fixfiles/CompanyFolder.h"
 #include "fixfiles/DateSerial.h"
+#include "fixfiles/DocTypes.h"
 #include "platform/Error.h"
+#include "platform/TerminalText.h"
 
 #include <utility>
 
@@ -27,7 +30,53 @@ Query QueryOf(const DocumentView& view, const std::string& pSearchBy, const Vari
     return query;
 }
 
-int32_t ShowScan(DocumentView& view, Messages& messages, ScanResult result) {
+namespace {
+
+// A path or file name inside a Hebrew line: between the left-to-right
+// isolates, so it reads in its own order, with control characters and the
+// marks that would reorder the line or end the isolate early replaced.
+Utf8 Isolated(const Utf8& text) {
+    std::string shown = TerminalText(text);
+    const std::string_view replacement = "\xEF\xBF\xBD";
+    std::string out;
+    for (size_t at = 0; at < shown.size(); ++at) {
+        // U+202A to U+202E: E2 80 AA..AE; U+2066 to U+2069: E2 81 A6..A9.
+        auto byte = [&](size_t i) { return static_cast<unsigned char>(shown[i]); };
+        if (at + 2 < shown.size() && byte(at) == 0xE2 &&
+            ((byte(at + 1) == 0x80 && byte(at + 2) >= 0xAA && byte(at + 2) <= 0xAE) ||
+             (byte(at + 1) == 0x81 && byte(at + 2) >= 0xA6 && byte(at + 2) <= 0xA9))) {
+            out += replacement;
+            at += 2;
+        } else {
+            out += shown[at];
+        }
+    }
+    return Utf8("\u2066" + out + "\u2069");
+}
+
+} // namespace
+
+Utf8 MissingFilesDetail(const Path& pCompPath, std::string_view fileName, const FileAccess& files) {
+    if (pCompPath.empty())
+        return Utf8("לא נבחרה תיקיית חברה");
+    Utf8 folder = Isolated(pCompPath.shown());
+    switch (WhyFilesMissing(pCompPath, files)) {
+    case FolderLack::Folder:
+        return Utf8("התיקייה ") + folder + Utf8(" לא נמצאה");
+    case FolderLack::AllFiles:
+        return Utf8("בתיקייה ") + folder + Utf8(" אין קובצי מסמכים");
+    case FolderLack::OneFile:
+        break;
+    }
+    if (fileName.empty())
+        return Utf8();
+    if (fileName.front() == '\\')
+        fileName.remove_prefix(1);
+    return Utf8("בתיקייה ") + folder + Utf8(" אין קובץ ") + Isolated(ToUtf8(fileName));
+}
+
+int32_t ShowScan(DocumentView& view, Messages& messages, ScanResult result,
+                 const Utf8& missingDetail) {
     // Kept, nothing moves: the next step starts from the document still shown.
     if (result.outcome == ScanResult::Outcome::NotFound && view.KeepShown() != 0) {
         view.ProgressFill.setWidth(0);
@@ -45,7 +94,8 @@ int32_t ShowScan(DocumentView& view, Messages& messages, ScanResult result) {
         break;
     case ScanResult::Outcome::FileMissing:
         messages.show(MsgIcon::Critical, MsgButtons::Ok, Utf8("שגיאה"),
-                      Utf8("קבצי מסמכים לא נמצאו"));
+                      missingDetail.empty() ? Utf8("קבצי מסמכים לא נמצאו")
+                                            : Utf8("קבצי מסמכים לא נמצאו\n") + missingDetail);
         return 0;
     case ScanResult::Outcome::Failed:
         view.ProgressFill.setWidth(0);
@@ -70,7 +120,14 @@ int32_t ReadIntoView(DocumentView& view, Messages& messages, const CompanyRecord
         result.error = ErrorText(e);
         result.position = view.PubACTLocation;
     }
-    return ShowScan(view, messages, std::move(result));
+    Utf8 detail;
+    if (result.outcome == ScanResult::Outcome::FileMissing && view.frontEnd()) {
+        bool named = pWizFile >= 0 && pWizFile < kDocTypeRows;
+        int16_t file = named ? FixedDocTypes()[static_cast<size_t>(pWizFile)].fileNumber : 0;
+        detail = MissingFilesDetail(
+            pCompPath, file > 0 ? FixedDocFiles()[static_cast<size_t>(file)] : "", files);
+    }
+    return ShowScan(view, messages, std::move(result), detail);
 }
 
 } // namespace dovrel

@@ -51,6 +51,12 @@ struct PageOptions {
     CompanyRecord company;
     // None: the page shows the document's texts as the control converts them.
     std::optional<ShownTexts> shown;
+    // Off: the head's first lines are "<HTML>" and an empty title, as a host
+    // and the commands expect them. On (pages printed from the viewer and
+    // the served page): the first line names the page's language and the
+    // title names the document, its reference and the company, for the
+    // browser's tab and for screen readers.
+    bool langAndTitle = false;
 };
 
 // The texts a control would show of the document, as it converts them.

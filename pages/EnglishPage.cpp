@@ -4,6 +4,7 @@
 #include "fixfiles/TextDecoding.h"
 #include "pages/Html.h"
 #include "pages/PageParts.h"
+#include "platform/Ascii.h"
 
 #include <string>
 
@@ -12,7 +13,7 @@ namespace dovrel {
 namespace {
 
 void WriteStyleAndCompany(PageFile& page, const PageContext& c) {
-    page::WriteHead(page);
+    page::WriteHead(page, c, "en", TrimCopy(c.options.title) + " " + TrimCopy(c.shown.reference));
     page.line("  TD{font-size:10pt; font-weight=200; color: '#000000';font-family: Arial;}");
     page.line("  A {font-size:12pt;font-weight=600;text-decoration:'underline'; color:'#3300CC';}");
     page.line(

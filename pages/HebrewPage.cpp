@@ -4,6 +4,7 @@
 #include "fixfiles/TextDecoding.h"
 #include "pages/Html.h"
 #include "pages/PageParts.h"
+#include "platform/Ascii.h"
 
 #include <cmath>
 #include <string>
@@ -17,7 +18,7 @@ const char* const kMakerWebAddress = "https://dovrel.example/";
 namespace {
 
 void WriteStyleAndCompany(PageFile& page, const PageContext& c) {
-    page::WriteHead(page);
+    page::WriteHead(page, c, "he", TrimCopy(c.options.title) + " " + TrimCopy(c.shown.reference));
     page.line(
         "  TD{font-size:10pt; font-weight=200; color: '#000000';font-family: arial (Hebrew);}");
     page.line("  A {font-size:12pt;font-weight=600;text-decoration:'underline'; color:'#3300CC';}");

@@ -3,6 +3,7 @@
 #include "fixfiles/DateSerial.h"
 #include "fixfiles/TextDecoding.h"
 #include "pages/Html.h"
+#include "platform/Ascii.h"
 #include "platform/Encoding.h"
 #include "platform/Error.h"
 #include "platform/SafeFile.h"
@@ -61,10 +62,25 @@ std::string H(const char* utf8) {
     return FromUtf8(Utf8(utf8));
 }
 
-void WriteHead(PageFile& page) {
-    page.line("<HTML>");
-    page.line("<HEAD>");
-    page.line("<TITLE></TITLE>");
+void WriteHead(PageFile& page, const PageContext& context, const char* lang,
+               std::string_view heading) {
+    if (!context.options.langAndTitle) {
+        page.line("<HTML>");
+        page.line("<HEAD>");
+        page.line("<TITLE></TITLE>");
+    } else {
+        // No dir: the page's tables and blocks set their own direction and
+        // alignment, and a direction for the whole page would move them.
+        page.line(std::string("<HTML lang='") + lang + "'>");
+        page.line("<HEAD>");
+        std::string company = TrimCopy(context.doc.companyTitle.logical);
+        if (company.empty())
+            company = CompanyTitleText(context.options.company);
+        std::string title = TrimCopy(heading);
+        if (!company.empty())
+            title += (title.empty() ? "" : " - ") + company;
+        page.line("<TITLE>" + EscapeHtml(title) + "</TITLE>");
+    }
     page.line("<meta http-equiv='Content-Type' content='text/html; charset=windows-1255'>");
     page.line("<STYLE>");
 }

@@ -35,8 +35,11 @@ namespace dovrel::page {
 // A code page 1255 text from a UTF-8 string literal.
 std::string H(const char* utf8);
 
-// The five lines every page starts with, before its style block.
-void WriteHead(PageFile& page);
+// The five lines every page starts with, before its style block; lang ("he",
+// "en") and the heading (title and reference) are written only when the
+// options ask for langAndTitle.
+void WriteHead(PageFile& page, const PageContext& context, const char* lang,
+               std::string_view heading);
 
 // Today's date, day/month/year or month/day/year with the separator given.
 std::string FormatToday(CivilDate today, bool monthFirst, char separator);

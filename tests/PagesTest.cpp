@@ -266,6 +266,31 @@ TEST_F(PagesTest, AnUnsavedLetterheadIsTheCompanysOwnTitleWithoutALogo) {
     EXPECT_TRUE(Has(hebrew(), "<td align='left' class=TD1></td>"));
 }
 
+// Pages printed from the viewer and the served page name their language and
+// have a title; a host's and the commands' pages keep the bare head.
+TEST_F(PagesTest, AFrontEndsPagesNameTheirLanguageAndTitle) {
+    state.Page.compTitle.reset();
+    show(json::array({Doc(20, "<7>", "x", {Line("A100", "a", 1, 1)})}));
+    card->txtTitle.setText(W("הזמנה & 'עוד'"));
+    std::vector<std::string> host[] = {hebrew(), english()};
+    card->setFrontEnd(true);
+    std::vector<std::string> front[] = {hebrew(), english()};
+    // The company line of the page, as the writer escaped it.
+    std::vector<std::string> company = Starting(front[0], "<td align='left' class=TD1>");
+    ASSERT_EQ(company.size(), 1u);
+    std::string title = W("<TITLE>הזמנה &amp; &#39;עוד&#39; &lt;7&gt; - ") +
+                        company[0].substr(27, company[0].size() - 27 - 5) + "</TITLE>";
+    for (int en : {0, 1}) {
+        EXPECT_EQ(std::vector(host[en].begin(), host[en].begin() + 3),
+                  (std::vector<std::string>{"<HTML>", "<HEAD>", "<TITLE></TITLE>"}));
+        EXPECT_EQ(front[en][0], en ? "<HTML lang='en'>" : "<HTML lang='he'>");
+        EXPECT_EQ(front[en][2], title);
+        // Nothing else of the page changes.
+        EXPECT_TRUE(std::equal(host[en].begin() + 3, host[en].end(), front[en].begin() + 3,
+                               front[en].end()));
+    }
+}
+
 TEST_F(PagesTest, EnglishPageComputesItsTotalsAndTakesForeignNames) {
     json docs = Delivery();
     docs[0]["discountPercent"] = 0.5;

@@ -3,6 +3,7 @@
 #include "fixfiles/ReadStock.h"
 #include "CardDesk.h"
 #include "control/Card.h"
+#include "control/StockPresenter.h"
 #include "fixfiles/DocTypes.h"
 #include "fixfiles/FieldPrefilter.h"
 #include "fixfiles/TextDecoding.h"
@@ -427,6 +428,38 @@ TEST_F(ReadStockTest, MissingFilesAreReportedAndChangeNothing) {
                               card->PubSearchValue, first, from),
               0);
     EXPECT_EQ(messages.shown().size(), 2u);
+}
+
+// The viewer and the page say which folder and why; a host still gets the
+// one line it relies on.
+TEST_F(ReadStockTest, AFrontEndNamesTheFolderAndWhyItsFilesAreMissing) {
+    write({{"documents", {Doc(20, "1", "א", {Line("A", "a")})}}});
+    std::filesystem::remove(company->file("IBD.FIX"));
+    test::TempDir empty;
+    std::string gone = empty.str() + "/gone", here = U(company->compPath());
+    auto message = [&](const std::string& folder, int16_t row) {
+        EXPECT_EQ(card->ReadStock(W(folder), row, "", Variant(std::string()), "First", ""), 0);
+        return lastMessage();
+    };
+    EXPECT_EQ(message(gone, kDeliveryRow), "קבצי מסמכים לא נמצאו");
+    card->setFrontEnd(true);
+    const std::string first = "קבצי מסמכים לא נמצאו\n";
+    EXPECT_EQ(message(gone, kDeliveryRow), first + "התיקייה \u2066" + gone + "\u2069 לא נמצאה");
+    EXPECT_EQ(message(empty.str(), kDeliveryRow),
+              first + "בתיקייה \u2066" + empty.str() + "\u2069 אין קובצי מסמכים");
+    // Quotations are missing from a folder that holds other document files.
+    EXPECT_EQ(message(here, 24),
+              first + "בתיקייה \u2066" + here + "\u2069 אין קובץ \u2066IBD.FIX\u2069");
+
+    // A folder's name cannot reorder the line, end the isolate or break it.
+    std::string odd = empty.str() + "/a\u2069b\nc\u202Ed";
+    std::filesystem::create_directory(odd);
+    EXPECT_EQ(MissingFilesDetail(Path(odd), "", FileAccess()).str(),
+              "בתיקייה \u2066" + empty.str() + "/a\uFFFDb\uFFFDc\uFFFDd\u2069 אין קובצי מסמכים");
+    // A served page does not look outside its folders: one there is not found.
+    FileAccess served({company->path().string()});
+    EXPECT_EQ(MissingFilesDetail(Path(empty.str()), "", served).str(),
+              "התיקייה \u2066" + empty.str() + "\u2069 לא נמצאה");
 }
 
 TEST_F(ReadStockTest, RunTimeErrorsAreReportedWithResultZero) {

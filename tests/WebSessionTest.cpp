@@ -158,20 +158,23 @@ TEST_F(WebSessionTest, AMessageBoxBlocksTheSessionUntilThePageAnswers) {
                           {"request", {"call", "ShowDoc", empty.path().string(), 20, 1}}}
                          .dump());
     json box = next("message");
-    EXPECT_EQ(box["text"], "קבצי מסמכים לא נמצאו");
+    // The page serves people at a desk: the message names the folder and why.
+    EXPECT_EQ(box["text"], "קבצי מסמכים לא נמצאו\nבתיקייה \u2066" + empty.path().string() +
+                               "\u2069 אין קובצי מסמכים");
     EXPECT_EQ(box["buttons"], "ok");
     // The box is modal: the page's other requests wait their turn no more.
     EXPECT_EQ(ask({"click", "NextButt"})["error"], "A message box is shown");
     session->deliver(R"({"type": "answer", "answer": "ok"})");
     EXPECT_EQ(next("reply")["id"], 1);
 
-    // A company outside the served folder gets the control's own message,
-    // as a missing one does, and nothing of it is read.
+    // A company outside the served folder gets the message of a missing one,
+    // and nothing of it is read.
     session->deliver(json{{"type", "request"},
                           {"id", 2},
                           {"request", {"call", "ShowDoc", other.path().string(), 20, 1}}}
                          .dump());
-    EXPECT_EQ(next("message")["text"], "קבצי מסמכים לא נמצאו");
+    EXPECT_EQ(next("message")["text"],
+              "קבצי מסמכים לא נמצאו\nהתיקייה \u2066" + other.path().string() + "\u2069 לא נמצאה");
     session->deliver(R"({"type": "answer", "answer": "ok"})");
     EXPECT_EQ(next("reply")["state"]["controls"]["txtCustomerName"], "");
 }

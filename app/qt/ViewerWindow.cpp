@@ -8,6 +8,7 @@
 #include "app/qt/QtText.h"
 #include "app/qt/QtTranslations.h"
 #include "control/ItemPicsForm.h"
+#include "control/StockPresenter.h"
 #include "fixfiles/ReadStock.h"
 #include "pages/PageFile.h"
 #include "platform/Ascii.h"
@@ -229,7 +230,9 @@ bool ViewerWindow::makeOpenFormat(const OpenFormatRequest& request, const QStrin
             QCoreApplication::applicationVersion().toStdString());
         OpenFormatSummary summary = OpenFormatExport(options).run();
         if (summary.folder.empty()) {
-            say(Q("קבצי מסמכים לא נמצאו"));
+            // The viewer reaches every file, as the export did.
+            Utf8 why = MissingFilesDetail(PathFromCp1255(company), "", FileAccess());
+            say(Q("קבצי מסמכים לא נמצאו") + (why.empty() ? QString() : " - " + ToQString(why)));
             return false;
         }
         std::string software = "Dovrel " + options.version;

@@ -61,6 +61,8 @@ json Control(const ControlDesign& d) {
             {"picture", d.picture},
             {"grey", d.grey},
             {"bold", d.bold},
+            {"isDefault", d.isDefault},
+            {"enterButton", d.enterButton},
             {"color", color}};
 }
 

@@ -1,7 +1,8 @@
 // Runs `dovrel serve` over a copy of the demo company on a free loopback
 // port and drives the page in Debian's Chromium: the first delivery note in
 // reading order, the View menu, moving, a name search, the picture settings,
-// the control's message box, printing, the open format, the company chooser, an account from
+// the control's message box, printing, the open format, the company chooser
+// (Enter on its list, and in the picture settings, as on the desktop), an account from
 // the address, two pages apart, and a closed tab ending its session; then a
 // clerk's day from the keyboard: the page opening on the only company, the
 // desktop's keys, the status line, the captions and paths in their order, the
@@ -357,6 +358,16 @@ try {
     expect('saved range\'s picture', await picCell.inputValue(), 'range.png');
     await settings.locator('[data-control="frmItemPics.close"]').click();
     await settings.waitFor({ state: 'detached' });
+    // Enter in a box of the picture settings saves them, with what was
+    // typed in that box (a page of its own reads it back below).
+    const letterhead = 'נשמר ב-Enter';
+    await tab.click('[data-control="CmdParams"]');
+    await settings.waitFor();
+    await field('txtCompTitle').fill(letterhead);
+    await field('txtCompTitle').press('Enter');
+    await tab.waitForTimeout(300);
+    await settings.locator('[data-control="frmItemPics.close"]').click();
+    await settings.waitFor({ state: 'detached' });
 
     // Printing opens a tab with the document, its pictures from the server.
     const [printed] = await Promise.all([context.waitForEvent('page'),
@@ -364,6 +375,9 @@ try {
     await printed.waitForLoadState();
     expect('printed page address', /\/print\/[0-9a-f]{32}$/.test(printed.url()), true);
     expect('printed page charset', await printed.evaluate(() => document.characterSet), 'windows-1255');
+    // In the language the print list holds, its title naming the document.
+    const head = await printed.evaluate(() => `${document.documentElement.lang}:${document.title}`);
+    expect(`printed page language and title in ${head}`, /^(he:תעודת משלוח|en:Delivery Note) /.test(head), true);
     const printedText = await printed.evaluate(() => document.body.innerText);
     expect('printed page holds the customer', printedText.includes(other.split(' ')[0]) ||
            printedText.includes([...other.split(' ')[0]].reverse().join('')), true);
@@ -389,9 +403,11 @@ try {
     await report.close();
     await tab.waitForFunction(() => document.getElementById('status').textContent.includes('OPENFRMT/'));
 
-    // A company folder without document files: the control's own box.
+    // A company folder without document files: the control's box, on a
+    // second line the folder, isolated once, and why.
     const empty = await openPage(context, `?CompDir=${q(join(root, 'empty'))}`);
-    expect('message box', await answerBox(empty, 'ok'), 'קבצי מסמכים לא נמצאו');
+    expect('message box', await answerBox(empty, 'ok'),
+           `קבצי מסמכים לא נמצאו\nבתיקייה \u2066${join(root, 'empty')}\u2069 אין קובצי מסמכים`);
     await empty.waitForFunction(() => !document.querySelector('dialog[data-message]'));
     // The chooser lists the root as its only drive.
     await empty.click('[data-control="CmdDir"]');
@@ -399,8 +415,20 @@ try {
     await chooser.waitFor();
     const drives = await chooser.locator('[data-control="frmOpenDir.PathDrive"] option').allTextContents();
     expect('the chooser\'s drives', JSON.stringify(drives), JSON.stringify([root]));
-    await chooser.locator('[data-control="frmOpenDir.close"]').click();
-    await chooser.waitFor({ state: 'detached' });
+    // Enter on a folder scans it; Enter on the company list presses OK: the
+    // chooser closes with the company chosen.
+    const mainDir = chooser.locator('[data-control="frmOpenDir.MainDir"]');
+    await mainDir.fill(root);
+    await mainDir.press('Enter');
+    const companies = chooser.locator('[data-control="frmOpenDir.cmbCompany"]');
+    await companies.locator('option').first().waitFor({ state: 'attached' });
+    await companies.focus();
+    await empty.keyboard.press('ArrowDown');
+    await empty.keyboard.press('Enter');
+    await empty.waitForFunction(want => document.querySelector('[data-control="txtCompPath"]').value === want,
+                                company, { timeout: 5000 }).catch(() => {});
+    expect('Enter on the company list chooses it and closes the chooser',
+           `${await value(empty, 'txtCompPath')} ${await chooser.count()}`, `${company} 0`);
 
     // An account from the address, as a customer page links to it.
     const account = await openPage(context, `?AccountKey=10004`);
@@ -412,6 +440,11 @@ try {
     await apart.waitForFunction(() => document.querySelector('[data-control="txtCustomerName"]').value !== '');
     await apart.click('[data-control="NextButt"]');
     await apart.waitForTimeout(300);
+    await apart.click('[data-control="CmdParams"]');
+    const savedTitle = apart.locator('[data-control="frmItemPics.txtCompTitle"]');
+    await savedTitle.waitFor();
+    expect('the letterhead saved with Enter', await savedTitle.inputValue(), letterhead);
+    await apart.locator('[data-control="frmItemPics.close"]').click();
     expect('first page kept its document', await value(tab, 'txtCustomerName'), other);
     const opened = (log.match(/page \d+ opened/g) || []).length;
     await apart.close();

@@ -445,6 +445,14 @@ std::string StoredEntry(const std::string& zip) {
 TEST_F(ViewerWindowTest, MakesTheOpenFormatFilesOfTheCompanyShown) {
     QString out = QString::fromStdString(temp.str());
     EXPECT_FALSE(window->makeOpenFormat({"123456782", "", ""}, out));
+    // A folder without document files: the box and the status say which.
+    TempDir empty;
+    QString why =
+        Q("בתיקייה %1 אין קובצי מסמכים").arg(QChar(0x2066) + Q(empty.str()) + QChar(0x2069));
+    show(Q(empty.str()));
+    EXPECT_EQ(boxes.at(0).text, Q("קבצי מסמכים לא נמצאו\n") + why);
+    EXPECT_FALSE(window->makeOpenFormat({"123456782", "", ""}, out));
+    EXPECT_EQ(window->statusText(), Q("קבצי מסמכים לא נמצאו - ") + why);
     showDemo();
     EXPECT_FALSE(window->makeOpenFormat({"123456789", "", ""}, out));
     EXPECT_TRUE(window->statusText().contains(Q("מספר עוסק מורשה שגוי")))

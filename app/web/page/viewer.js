@@ -479,6 +479,24 @@ function showMessage(message) {
     dialog.showModal();
 }
 
+// Enter in a side form presses the button the focused field names, or the
+// form's default one, as on the desktop; a button presses itself, and a grid
+// and a search label keep their own Enter. The field's text goes first, so
+// what was typed is never lost.
+function formEnter(event, form, layout) {
+    if (event.key !== 'Enter' || event.defaultPrevented || event.isComposing ||
+        event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
+    const field = event.target.closest('.ctl');
+    const d = field?.design;
+    if (!d || d.kind === 'button' || d.kind === 'grid') return;
+    const target = d.enterButton || layout.controls.find(c => c.isDefault)?.name;
+    const button = target && formElements[form + '.' + target];
+    if (!button || button.disabled) return;
+    event.preventDefault();
+    if (d.kind === 'text' || d.kind === 'dirs') request('set', field.dataset.control, field.value);
+    request('click', button.dataset.control);
+}
+
 function showForm(name, state) {
     const layout = design.forms[name];
     const dialog = document.createElement('dialog');
@@ -508,6 +526,7 @@ function showForm(name, state) {
             return el;
         });
         nameFields(made);
+        body.addEventListener('keydown', event => formEnter(event, name, layout));
     }
     dialog.addEventListener('cancel', event => {
         event.preventDefault();
