@@ -300,7 +300,8 @@ TEST_F(WebSessionTest, APrintedPageIsKeptInMemoryNotWrittenToDisk) {
     ASSERT_TRUE(url.starts_with("/print/"));
     std::optional<std::string> page = prints.find(url.substr(7));
     ASSERT_TRUE(page.has_value());
-    EXPECT_TRUE(page->starts_with("<HTML>\r\n")) << *page;
+    // The page's printed pages name their language, as the desk's do.
+    EXPECT_TRUE(page->starts_with("<HTML lang='")) << *page;
     EXPECT_NE(page->find("</HTML>"), std::string::npos);
     // Two desks printing at once once shared one file in the private folder.
     EXPECT_TRUE(std::filesystem::is_empty(temp.path()));

@@ -231,6 +231,9 @@ async function keyboardDay(browser, q) {
     const told = await unknown.locator('#status').textContent();
     expect('a missing folder is told in Hebrew with its path isolated',
            /^[\u0590-\u05ff]/.test(told) && told.includes('\u2066/nowhere/x/demo\u2069'), true);
+    // An address is isolated whole, and a closing quotation mark stays outside.
+    expect('a quoted address in a message', await unknown.evaluate(() =>
+        isolatePaths('הדף "file:///tmp/x.htm" נפתח')), 'הדף "\u2066file:///tmp/x.htm\u2069" נפתח');
     await context.close();
 }
 

@@ -51,9 +51,15 @@ function shownCaption(text) {
 }
 
 // Paths and other left-to-right runs inside a Hebrew message keep their own
-// order: each is set apart with the Unicode isolates.
+// order: each is set apart with the Unicode isolates. A path starts a text or
+// follows a space, a colon, a quotation mark, an opening bracket or a hyphen
+// (a Hebrew prefix: "מ-/tmp"); it is a drive ("c:\"), a scheme ("file:/")
+// then a slash, or a slash with more after it, and runs to the next space,
+// leaving closing punctuation and quotation marks outside. The desktop viewer
+// isolates the same way.
 function isolatePaths(text) {
-    return String(text ?? '').replace(/(^|[\s:"'(])((?:[A-Za-z]:)?[\\/][^\s\u2066-\u2069]*?)(?=[.,;)]*(?:\s|$))/g,
+    return String(text ?? '').replace(
+        /(^|[\s:"'(\[-])((?:[A-Za-z]:[\\/]|(?:[A-Za-z][A-Za-z0-9+.-]*:\/)?[\\/](?=[^\s\u2066-\u2069]))[^\s\u2066-\u2069]*?)(?=[.,;:!?)\]"']*(?:\s|$))/g,
         (all, before, path) => before + '\u2066' + path + '\u2069');
 }
 
