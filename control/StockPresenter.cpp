@@ -36,22 +36,7 @@ namespace {
 // isolates, so it reads in its own order, with control characters and the
 // marks that would reorder the line or end the isolate early replaced.
 Utf8 Isolated(const Utf8& text) {
-    std::string shown = TerminalText(text);
-    const std::string_view replacement = "\xEF\xBF\xBD";
-    std::string out;
-    for (size_t at = 0; at < shown.size(); ++at) {
-        // U+202A to U+202E: E2 80 AA..AE; U+2066 to U+2069: E2 81 A6..A9.
-        auto byte = [&](size_t i) { return static_cast<unsigned char>(shown[i]); };
-        if (at + 2 < shown.size() && byte(at) == 0xE2 &&
-            ((byte(at + 1) == 0x80 && byte(at + 2) >= 0xAA && byte(at + 2) <= 0xAE) ||
-             (byte(at + 1) == 0x81 && byte(at + 2) >= 0xA6 && byte(at + 2) <= 0xA9))) {
-            out += replacement;
-            at += 2;
-        } else {
-            out += shown[at];
-        }
-    }
-    return Utf8("\u2066" + out + "\u2069");
+    return Utf8("\u2066" + LineText(text) + "\u2069");
 }
 
 } // namespace

@@ -12,4 +12,10 @@ namespace dovrel {
 // escape sequence nor end or split a line.
 std::string TerminalText(const Utf8& utf8);
 
+// TerminalText, and also the marks that reorder a line (embeddings and
+// overrides U+202A to U+202E, isolates U+2066 to U+2069) become U+FFFD, so a
+// name from a file or the network cannot turn the rest of a line around or
+// end an isolate it is set in.
+std::string LineText(const Utf8& utf8);
+
 } // namespace dovrel

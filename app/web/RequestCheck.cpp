@@ -72,26 +72,7 @@ BadRequestReason(unsigned version,
 }
 
 std::string LogText(std::string_view bytes) {
-    std::string text = TerminalText(ValidUtf8(bytes));
-    // U+202A to U+202E and U+2066 to U+2069: three bytes, E2 80 AA..AE or
-    // E2 81 A6..A9.
-    const std::string_view replacement = "\xEF\xBF\xBD";
-    std::string safe;
-    safe.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (i + 2 < text.size() && text[i] == '\xE2') {
-            auto b1 = static_cast<unsigned char>(text[i + 1]);
-            auto b2 = static_cast<unsigned char>(text[i + 2]);
-            if ((b1 == 0x80 && b2 >= 0xAA && b2 <= 0xAE) ||
-                (b1 == 0x81 && b2 >= 0xA6 && b2 <= 0xA9)) {
-                safe += replacement;
-                i += 2;
-                continue;
-            }
-        }
-        safe += text[i];
-    }
-    return safe;
+    return LineText(ValidUtf8(bytes));
 }
 
 } // namespace dovrel
