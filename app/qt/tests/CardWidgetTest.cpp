@@ -452,6 +452,51 @@ TEST_F(FormDialogTest, TheTreeStaysOnTheFolderClicked) {
     });
 }
 
+// The side forms as the viewer shows them, its reading order on: the chooser
+// starts in the home folder among real drives only, the companies' names and
+// the account's details read as typed (and are copied so), and the picture
+// settings offer the company's own title as the letterhead's line.
+TEST_F(FormDialogTest, TheSideFormsReadAsTypedAndTheChooserStartsAtHome) {
+    TempDir main;
+    std::filesystem::create_directories(main.path() / "home");
+    ScopedEnv home("HOME", (main.path() / "home").string());
+    sample::WriteCompany(
+        json{{"company", {{"name", "Green Build Ltd"}, {"title", "Green Build Ltd, Haifa"}}},
+             {"accounts", {{{"key", "1003"}, {"details", "הנחה קבועה 5 אחוז על ברגים"}}}},
+             {"documents", {Doc(20, "1", "א")}}},
+        main.path() / "comp01");
+    card().setReadingOrder(1);
+    open("CmdDir", [&](FormDialog& dialog) {
+        auto* tree = in<QTreeView>(dialog, "MainDir");
+        auto* files = qobject_cast<QFileSystemModel*>(tree->model());
+        EXPECT_EQ(files->filePath(tree->currentIndex()),
+                  QString::fromStdString((main.path() / "home").string()));
+        auto* drives = in<QComboBox>(dialog, "PathDrive");
+        for (int i = 0; i < drives->count(); ++i)
+            for (const char* kernel : {"/dev", "/proc", "/sys"})
+                EXPECT_FALSE(drives->itemText(i).startsWith(kernel))
+                    << drives->itemText(i).toStdString();
+        tree->setCurrentIndex(files->index(QString::fromStdString(main.str())));
+        press(dialog, "cmdFindWizComp");
+        auto* list = in<QListWidget>(dialog, "cmbCompany");
+        ASSERT_EQ(list->count(), 1);
+        EXPECT_EQ(list->item(0)->text(), "Green Build Ltd");
+        list->setCurrentRow(0);
+        press(dialog, "OKButton");
+    });
+    retype(find<QLineEdit>("txtAccountKey"), "1003");
+    open("cmdAccount", [&](FormDialog& dialog) {
+        EXPECT_EQ(in<QLineEdit>(dialog, "txtDetails")->text().trimmed(),
+                  Q("הנחה קבועה 5 אחוז על ברגים"));
+        press(dialog, "cmdCopyText(1)");
+    });
+    EXPECT_EQ(U(clipboard.GetText()), "הנחה קבועה 5 אחוז על ברגים");
+    open("CmdParams", [&](FormDialog& dialog) {
+        EXPECT_EQ(in<QLineEdit>(dialog, "txtCompTitle")->text(), "Green Build Ltd, Haifa");
+        press(dialog, "cmdClose");
+    });
+}
+
 TEST_F(FormDialogTest, TheChooserShowsThatItScansBeforeTheScanEnds) {
     TempDir main;
     std::filesystem::create_directories(main.path() / "gone");
