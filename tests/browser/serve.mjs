@@ -131,6 +131,8 @@ async function keyboardDay(browser, q) {
            /^מסמך \S+, רשומה 2 מתוך \d+$/.test(await tab.locator('#status').textContent()), true);
     expect('the tab names the document and the company', (await tab.title()).includes('תעודת משלוח') &&
            (await tab.title()).includes(reference) && (await tab.title()).includes('demo'), true);
+    expect('the focus starts in a box of the form', await tab.evaluate(() =>
+        document.activeElement.closest('#card') !== null && document.activeElement.type === 'text'), true);
     await checkAccess(tab, 'the page');
 
     // Page Down and Page Up, Ctrl+End and Ctrl+Home, from inside a box.
@@ -162,6 +164,15 @@ async function keyboardDay(browser, q) {
     for (const label of ['Label1', 'LblReference1', 'Label2', 'lblDetails', 'lblItemKey'])
         expect(`Tab reaches the search label ${label}`, reached.has(label), true);
     expect('Tab reaches the lines', reached.has('DocLines'), true);
+    // The option rows take Tab from right to left, top row first.
+    await tab.focus('[data-control="CmbDocLang"]');
+    const options = ['CmbDocLang'];
+    for (let i = 0; i < 8; ++i) {
+        await tab.keyboard.press('Tab');
+        options.push(await focusedControl(tab));
+    }
+    expect('the option rows tab right to left', options.join(' '), 'CmbDocLang ChkWithDrawing ' +
+           'txtTitle ChkUseFName chkLineDisc ChkShowTotalFC ChkShowDetails cmbRules txtFromDate');
     await tab.focus('[data-control="DocLines"] tr[tabindex="0"]');
     await tab.keyboard.press('ArrowDown');
     expect('the arrow moves to the next line', await tab.evaluate(() =>

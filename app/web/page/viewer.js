@@ -365,12 +365,41 @@ function layOut() {
     card.style.width = px(design.card.width);
     card.style.height = px(design.card.height);
     card.replaceChildren();
-    for (const d of design.card.controls) {
+    for (const d of optionRowsRightToLeft(design.card.controls)) {
         const el = makeControl(d, d.name, scale);
         cardElements[d.name] = el;
         card.append(el);
     }
     nameFields(Object.values(cardElements));
+}
+
+// Whether Tab stops at a control of this design.
+function takesTab(d) {
+    return d.kind === 'label' ? Boolean(d.bold) : d.kind !== 'shape';
+}
+
+// The design lists the option rows from left to right, and Tab follows the
+// page's order. A row of options is a check box and every control Tab
+// reaches whose vertical centre lies within the check box's height; the rows
+// go top first, each from its right-most control to its left-most, where the
+// first of them stood. The other controls keep their order, as on the desktop.
+function optionRowsRightToLeft(controls) {
+    const rows = [];
+    const rowOf = d => rows.find(row =>
+        d.top + d.height / 2 >= row.top && d.top + d.height / 2 <= row.top + row.height);
+    for (const d of controls)
+        if (d.kind === 'check' && !rowOf(d)) rows.push({ top: d.top, height: d.height, members: [] });
+    for (const d of controls)
+        if (takesTab(d)) rowOf(d)?.members.push(d);
+    rows.sort((a, b) => a.top - b.top);
+    const options = rows.flatMap(row =>
+        row.members.sort((a, b) => (b.left + b.width) - (a.left + a.width)));
+    const order = [];
+    for (const d of controls) {
+        if (!options.includes(d)) order.push(d);
+        else if (d === controls.find(c => options.includes(c))) order.push(...options);
+    }
+    return order;
 }
 
 // A new window size places the controls anew; nothing is made again, so the
@@ -575,6 +604,10 @@ function started(message) {
     types = message.types || {};
     layOut();
     showState(message.state);
+    // The focus starts in the form, in its first text box, so the keys work
+    // and show where they are at once.
+    if (document.activeElement === document.body)
+        document.querySelector('#card input[type="text"]:not(:disabled)')?.focus();
     document.body.dataset.ready = '1';
     // The address may name a document to show, as the desktop viewer's
     // command line does. Without one the page opens on the first delivery
