@@ -4,9 +4,10 @@
 // the control's message box, printing, the open format, the company chooser, an account from
 // the address, two pages apart, and a closed tab ending its session; then a
 // clerk's day from the keyboard: the page opening on the only company, the
-// desktop's keys, the status line, the captions and paths in their order, the
-// fit at 1366×768 and at a phone's width, the refusal pages, and axe-core over
-// the page, its side forms and a message box. Saves screenshots of the page.
+// desktop's keys, the status line, the captions and paths in their order, a
+// type picked and the tab's title, the fit at 1366×768 and at a phone's
+// width, the refusal pages, and axe-core over the page, its side forms and a
+// message box. Saves screenshots of the page.
 //
 // node serve.mjs DOVREL DEMO_DIR OUT_DIR
 import { execFileSync, spawn } from 'node:child_process';
@@ -128,8 +129,8 @@ async function keyboardDay(browser, q) {
     const reference = shown.controls.txtReference1;
     expect('status of the document shown',
            /^מסמך \S+, רשומה 2 מתוך \d+$/.test(await tab.locator('#status').textContent()), true);
-    expect('the tab names the document and the company', (await tab.title()).includes('תעודת משלוח') &&
-           (await tab.title()).includes(reference) && (await tab.title()).includes('demo'), true);
+    expect('the tab names the document and the company', await tab.title(),
+           `תעודת משלוח ${reference} – ${demoJson.company.title} – Dovrel`);
     await checkAccess(tab, 'the page');
 
     // Page Down and Page Up, Ctrl+End and Ctrl+Home, from inside a box.
@@ -230,6 +231,22 @@ async function keyboardDay(browser, q) {
     const told = await unknown.locator('#status').textContent();
     expect('a missing folder is told in Hebrew with its path isolated',
            /^[\u0590-\u05ff]/.test(told) && told.includes('\u2066/nowhere/x/demo\u2069'), true);
+    await context.close();
+}
+
+// A type picked shows its first document at once, and the tab names it and
+// the company by the title in the company's file.
+async function typePicked(browser) {
+    const context = await browser.newContext({ viewport: { width: 1100, height: 900 } });
+    const tab = await openPage(context, '');
+    await tab.waitForFunction(() => document.querySelector('[data-control="txtCustomerName"]').value !== '');
+    const order = demoJson.documents.find(doc => doc.type === 30);
+    await tab.selectOption('[data-control="cmbDocType"]', { label: 'הזמנת לקוח' });
+    await tab.waitForFunction(want => document.querySelector('[data-control="txtReference1"]').value === want,
+                              order.reference, { timeout: 5000 }).catch(() => {});
+    expect('a type picked shows its first document', await value(tab, 'txtReference1'), order.reference);
+    expect('the tab names the order and the company', await tab.title(),
+           `הזמנת לקוח ${order.reference} – ${demoJson.company.title} – Dovrel`);
     await context.close();
 }
 
@@ -421,6 +438,7 @@ try {
     expect('pages opened', opened >= 4, true);
 
     await keyboardDay(browser, q);
+    await typePicked(browser);
     await fitsTheScreen(browser);
     await refusalPages();
 } catch (error) {
