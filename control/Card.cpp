@@ -231,9 +231,10 @@ void Card::prepareShow(const std::string& pCompPath, int16_t pWizFile, int32_t p
     PubACTLocation = pStartPosition - 1;
 }
 
+// At the desk the document asked for, or none, replaces the one shown.
 int32_t Card::ShowDoc(std::string pCompPath, int16_t pWizFile, int32_t pStartPosition) {
     prepareShow(pCompPath, pWizFile, pStartPosition);
-    readWith("Next");
+    frontEnd() ? readAfresh("Next") : readWith("Next");
     return 0;
 }
 
@@ -242,7 +243,7 @@ int32_t Card::SetParams(std::string pCompPath, int16_t pWizFile, int32_t pStartP
     prepareShow(pCompPath, pWizFile, pStartPosition);
     shared_.Page.dbPath = pDBPath;
     shared_.Page.picPath = pPicPath;
-    readWith("Next");
+    frontEnd() ? readAfresh("Next") : readWith("Next");
     return 0;
 }
 

@@ -135,6 +135,10 @@ void Card::docTypeChosen() {
 void Card::showFirst() {
     clearSearch();
     resetPosition();
+    readAfresh("First");
+}
+
+void Card::readAfresh(const char* direction) {
     // Nothing found empties the form even where KeepShown would keep it, and
     // so does a company without the type's file: the document shown was of
     // another company or type.
@@ -143,7 +147,7 @@ void Card::showFirst() {
     int16_t keep = KeepShown();
     setKeepShown(0);
     try {
-        readWith("First");
+        readWith(direction);
     } catch (...) {
         setKeepShown(keep);
         if (!shown)

@@ -343,6 +343,16 @@ TEST_F(CardTest, AtTheDeskANewTypeOrCompanyShowsItsFirstDocument) {
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(U(told[0].text), "קבצי מסמכים לא נמצאו");
     EXPECT_EQ(reads, 13);
+
+    // So does ShowDoc at the desk: the document asked for or none.
+    showDoc(*desk, 20, 2);
+    EXPECT_EQ(shown(*desk), "100");
+    showDoc(*desk, 20, 100);
+    EXPECT_FALSE(desk->document());
+    showDoc(*desk, 20, 2);
+    EXPECT_EQ(desk->ShowDoc(other.compPath(), 30, 2), 0);
+    EXPECT_EQ(shown(*desk), "");
+    EXPECT_EQ(messages.take().size(), 1u);
 }
 
 TEST_F(CardTest, MembersConvertTheirValuesOrFailLeavingTheirState) {
