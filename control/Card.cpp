@@ -92,9 +92,10 @@ void Card::buildControls() {
         controls_.push_back(control);
     }
     compPathChanged_ = txtCompPath.changed.connect([this] { txtCompPath_Change(); });
+    // At the desk a type the user picks is shown at once.
     docTypeChosen_ = cmbDocType.changed.connect([this] {
-        if (ownTypeChange_ == 0)
-            docTypeChosen();
+        if (ownTypeChange_ == 0 && frontEnd())
+            showFirst();
     });
     // The items of a document are looked up afresh for each document shown.
     documentShown_ = documentShown.connect(
@@ -231,10 +232,9 @@ void Card::prepareShow(const std::string& pCompPath, int16_t pWizFile, int32_t p
     PubACTLocation = pStartPosition - 1;
 }
 
-// At the desk the document asked for, or none, replaces the one shown.
 int32_t Card::ShowDoc(std::string pCompPath, int16_t pWizFile, int32_t pStartPosition) {
     prepareShow(pCompPath, pWizFile, pStartPosition);
-    frontEnd() ? readAfresh("Next") : readWith("Next");
+    readWith("Next");
     return 0;
 }
 
@@ -243,7 +243,7 @@ int32_t Card::SetParams(std::string pCompPath, int16_t pWizFile, int32_t pStartP
     prepareShow(pCompPath, pWizFile, pStartPosition);
     shared_.Page.dbPath = pDBPath;
     shared_.Page.picPath = pPicPath;
-    frontEnd() ? readAfresh("Next") : readWith("Next");
+    readWith("Next");
     return 0;
 }
 

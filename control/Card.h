@@ -187,14 +187,9 @@ private:
     void search(const char* by, const std::string& value);
     void clearSearch();
     void resetPosition();
-    // The user picked another entry of the type list.
-    void docTypeChosen();
     // With frontEnd on: the first document of the type in the company, or
     // an empty form, never the document shown before.
     void showFirst();
-    // Reads with the direction word; nothing found, or no file, empties the
-    // form whatever KeepShown says.
-    void readAfresh(const char* direction);
     void viewOptionSettings(uint8_t Action);
     void prepareShow(const std::string& pCompPath, int16_t pWizFile, int32_t pStartPosition);
     Form& form(const std::string& name);

@@ -127,18 +127,9 @@ void Card::cmbDocType_LostFocus() {
     CmbDocLang_LostFocus();
 }
 
-void Card::docTypeChosen() {
-    if (frontEnd())
-        showFirst();
-}
-
 void Card::showFirst() {
     clearSearch();
     resetPosition();
-    readAfresh("First");
-}
-
-void Card::readAfresh(const char* direction) {
     // Nothing found empties the form even where KeepShown would keep it, and
     // so does a company without the type's file: the document shown was of
     // another company or type.
@@ -147,7 +138,7 @@ void Card::readAfresh(const char* direction) {
     int16_t keep = KeepShown();
     setKeepShown(0);
     try {
-        readWith(direction);
+        readWith("First");
     } catch (...) {
         setKeepShown(keep);
         if (!shown)

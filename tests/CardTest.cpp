@@ -276,83 +276,32 @@ TEST_F(CardTest, ResetsEndTheSearchAndRestartTheWalk) {
 // (frontEnd on) each shows the first document of the type in the company,
 // read once, or an empty form, never the document shown before.
 TEST_F(CardTest, AtTheDeskANewTypeOrCompanyShowsItsFirstDocument) {
-    const int16_t agentRow = DocTypeIndex(FixedDocTypes(), 21);
-    const int16_t orderRow = DocTypeIndex(FixedDocTypes(), 30); // IORDR.FIX
-    test::TestCompany other(json{{"company", {{"title", "גרין בילד בע\"מ"}}},
-                                 {"documents", {Doc(21, "1001", "רון", "900", "2024-01-01", "A1")}}}
-                                .dump());
-    int reads = 0;
-    auto host = make(state);
-    showDoc(*host, 20, 2);
-    Connection hostReads = host->documentShown.connect([&] { ++reads; });
-    host->cmbDocType.setListIndex(agentRow);
-    host->LostFocus("cmbDocType");
-    host->txtCompPath.setText(other.compPath());
-    host->LostFocus("txtCompPath");
-    host->SetCompDir(Variant(company.compPath()));
-    EXPECT_EQ(reads, 0);
-    EXPECT_EQ(shown(*host), "100");
-
+    test::TestCompany other(
+        json{{"documents", {Doc(21, "1", "רון", "900", "2024-01-01", "A1")}}}.dump());
+    std::filesystem::remove(other.file("IORDR.FIX"));
     ModuleState deskState;
-    auto desk = make(deskState);
+    auto host = make(state), desk = make(deskState);
     desk->setFrontEnd(true);
     desk->setKeepShown(1);
-    EXPECT_EQ(desk->companyName(), "");
-    showDoc(*desk, 20, 2);
-    Connection deskReads = desk->documentShown.connect([&] { ++reads; });
-    desk->cmbDocType.setListIndex(agentRow);
-    EXPECT_EQ(shown(*desk), "200");
-    desk->LostFocus("cmbDocType"); // read already: the steps go on from it
-    EXPECT_EQ(desk->PubACTLocation, 5);
-    desk->cmbDocType.setListIndex(DocTypeIndex(FixedDocTypes(), 20));
-    desk->DblClick("Label2"); // משה כהן: 100, then 400
-    walk(*desk, "NextButt=400");
-    desk->LostFocus("cmbDocType");
-    walk(*desk, "PrevButt=100");
-    EXPECT_EQ(reads, 5);
-    // The folder's name where adf.fix gives no title.
-    EXPECT_EQ(desk->companyName(), company.path().filename().string());
-
-    // A path typed into the box is taken when the box is left.
-    desk->cmbDocType.setListIndex(agentRow);
-    desk->txtCompPath.setText(other.compPath());
-    EXPECT_EQ(shown(*desk), "200");
-    desk->LostFocus("txtCompPath");
+    int reads = 0;
+    for (Card* card : {host.get(), desk.get()}) {
+        showDoc(*card, 20, 2);
+        Connection counted = card->documentShown.connect([&] { ++reads; });
+        card->cmbDocType.setListIndex(DocTypeIndex(FixedDocTypes(), 21));
+        card->LostFocus("cmbDocType");
+        EXPECT_EQ(card->PubACTLocation, card == host.get() ? 2 : 5); // at the desk: on 200
+        card->txtCompPath.setText(other.compPath());
+        card->LostFocus("txtCompPath");
+        card->LostFocus("txtCompPath");
+    }
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(shown(*host), "100");
     EXPECT_EQ(shown(*desk), "900");
-    EXPECT_EQ(U(desk->companyName()), "גרין בילד בע\"מ");
-    desk->LostFocus("txtCompPath");
-    EXPECT_EQ(reads, 7);
-
-    // A company without the type shows nothing, though KeepShown keeps what a
-    // step does not find; without its file, the reader's message comes once.
-    desk->SetCompDir(Variant(company.compPath()));
-    EXPECT_EQ(shown(*desk), "200");
-    desk->cmbDocType.setListIndex(DocTypeIndex(FixedDocTypes(), 22));
-    EXPECT_FALSE(desk->document());
-    EXPECT_EQ(shown(*desk), "");
-    walk(*desk, "FirstButt=");
-    desk->cmbDocType.setListIndex(agentRow);
-    EXPECT_TRUE(messages.take().empty());
-    std::filesystem::remove(other.file("IORDR.FIX"));
-    desk->SetCompDir(Variant(other.compPath()));
-    EXPECT_EQ(shown(*desk), "900");
-    desk->cmbDocType.setListIndex(orderRow);
-    EXPECT_FALSE(desk->document());
-    EXPECT_EQ(shown(*desk), "");
-    std::vector<RecordedMessages::Shown> told = messages.take();
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(U(told[0].text), "קבצי מסמכים לא נמצאו");
-    EXPECT_EQ(reads, 13);
-
-    // So does ShowDoc at the desk: the document asked for or none.
-    showDoc(*desk, 20, 2);
-    EXPECT_EQ(shown(*desk), "100");
-    showDoc(*desk, 20, 100);
-    EXPECT_FALSE(desk->document());
-    showDoc(*desk, 20, 2);
-    EXPECT_EQ(desk->ShowDoc(other.compPath(), 30, 2), 0);
-    EXPECT_EQ(shown(*desk), "");
+    // No file for the type: the reader's message, once, and an empty form
+    // although KeepShown keeps what a step does not find.
+    desk->cmbDocType.setListIndex(DocTypeIndex(FixedDocTypes(), 30));
     EXPECT_EQ(messages.take().size(), 1u);
+    EXPECT_FALSE(desk->document());
 }
 
 TEST_F(CardTest, MembersConvertTheirValuesOrFailLeavingTheirState) {

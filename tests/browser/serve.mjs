@@ -231,15 +231,8 @@ async function keyboardDay(browser, q) {
     const told = await unknown.locator('#status').textContent();
     expect('a missing folder is told in Hebrew with its path isolated',
            /^[\u0590-\u05ff]/.test(told) && told.includes('\u2066/nowhere/x/demo\u2069'), true);
-    await context.close();
-}
 
-// A type picked shows its first document at once, and the tab names it and
-// the company by the title in the company's file.
-async function typePicked(browser) {
-    const context = await browser.newContext({ viewport: { width: 1100, height: 900 } });
-    const tab = await openPage(context, '');
-    await tab.waitForFunction(() => document.querySelector('[data-control="txtCustomerName"]').value !== '');
+    // A type picked shows its first document at once, named in the tab.
     const order = demoJson.documents.find(doc => doc.type === 30);
     await tab.selectOption('[data-control="cmbDocType"]', { label: 'הזמנת לקוח' });
     await tab.waitForFunction(want => document.querySelector('[data-control="txtReference1"]').value === want,
@@ -438,7 +431,6 @@ try {
     expect('pages opened', opened >= 4, true);
 
     await keyboardDay(browser, q);
-    await typePicked(browser);
     await fitsTheScreen(browser);
     await refusalPages();
 } catch (error) {

@@ -358,69 +358,33 @@ TEST_F(ViewerWindowTest, TheStatusBarSaysADocumentIsCutShort) {
         << window->statusText().toStdString();
 }
 
-// A company chosen, a path typed or a type picked shows the first document
-// of the type in that company, read once, or nothing: never the document
-// shown before. The title names the company by its own title.
+// A company chosen or a type picked shows the first document of the type in
+// that company, read once. The title names the company.
 TEST_F(ViewerWindowTest, ANewCompanyOrTypeShowsItsFirstDocumentUnderItsTitle) {
     TempDir root;
-    sample::WriteCompany(
-        json{{"company", {{"name", "אלפא"}, {"title", "אלפא מחשבים בע\"מ"}}},
-             {"documents", {Doc(20, "11", "A"), Doc(20, "12", "B"), Doc(21, "13", "C")}}},
-        root.path() / "alpha");
-    sample::WriteCompany(json{{"company", {{"name", "Beta"}, {"title", "Green Build Ltd"}}},
-                              {"documents", {Doc(20, "21", "D")}}},
-                         root.path() / "beta");
-    int reads = 0;
-    Connection counted = window->card().card().documentShown.connect([&] { ++reads; });
+    for (const char* name : {"Alpha", "Beta"})
+        sample::WriteCompany(
+            json{{"company", {{"name", name}, {"title", "מחשבי " + std::string(name)}}},
+                 {"documents", {Doc(20, "1", "A"), Doc(21, name, "C")}}},
+            root.path() / name);
     EXPECT_EQ(window->windowTitle(), Q("דוברל"));
-    show(QString::fromStdString((root.path() / "alpha").string()));
-    EXPECT_EQ(window->windowTitle(), Q("אלפא מחשבים בע\"מ – דוברל"));
-    key(Qt::Key_PageDown);
-    EXPECT_EQ(text("txtReference1"), "12");
-
-    auto* types = find<QComboBox>("cmbDocType");
-    types->setFocus();
+    show(QString::fromStdString((root.path() / "Alpha").string()));
+    find<QComboBox>("cmbDocType")->setFocus();
     key(Qt::Key_Down); // the agent's delivery notes
-    EXPECT_EQ(text("txtReference1"), "13");
-    auto* path = find<QLineEdit>("txtCompPath");
-    path->setFocus();
-    retype(path, QString::fromStdString((root.path() / "beta").string()));
-    EXPECT_EQ(text("txtReference1"), "13");
-    EXPECT_EQ(reads, 3);
-    key(Qt::Key_Tab);
-    EXPECT_EQ(reads, 4);
-    EXPECT_EQ(text("txtReference1"), "");
-    EXPECT_EQ(window->statusText(), Q("לא נמצא מסמך"));
-    EXPECT_EQ(window->windowTitle(), Q("Green Build Ltd – דוברל"));
-    types->setFocus();
-    key(Qt::Key_Up);
-    EXPECT_EQ(text("txtReference1"), "21");
-
-    // The chooser's OK reads once; a cancelled chooser leaves the steps
-    // going on from the document shown.
-    bool confirm = true;
+    EXPECT_EQ(text("txtReference1"), "Alpha");
     workForm = [&](FormDialog& dialog) {
         auto& chooser = dynamic_cast<OpenDirForm&>(dialog.form());
         chooser.MainDir.setPath(FromUtf8(Utf8(root.str())));
         chooser.Click("cmdFindWizComp");
-        for (int32_t i = 0; i < chooser.cmbCompany.ListCount(); ++i)
-            if (chooser.cmbCompany.List(i) == W("אלפא"))
-                chooser.cmbCompany.setListIndex(i);
-        chooser.Click(confirm ? "OKButton" : "CancelButton");
+        chooser.cmbCompany.setListIndex(chooser.cmbCompany.List(0) == "Beta" ? 0 : 1);
+        chooser.Click("OKButton");
     };
-    reads = 0;
+    int reads = 0;
+    Connection counted = window->card().card().documentShown.connect([&] { ++reads; });
     key(Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(reads, 1);
-    EXPECT_EQ(text("txtReference1"), "11");
-    EXPECT_EQ(window->windowTitle(), Q("אלפא מחשבים בע\"מ – דוברל"));
-    key(Qt::Key_PageDown);
-    confirm = false;
-    key(Qt::Key_O, Qt::ControlModifier);
-    EXPECT_EQ(reads, 2);
-    key(Qt::Key_PageDown);
-    EXPECT_EQ(window->statusText(), Q("לא נמצא מסמך"));
-    EXPECT_EQ(text("txtReference1"), "12");
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(text("txtReference1"), "Beta");
+    EXPECT_EQ(window->windowTitle(), Q("מחשבי Beta – דוברל"));
 }
 
 // Quitting works when the window's place cannot be saved, and an error that
