@@ -8,6 +8,7 @@
 #include "fixfiles/AccountsFile.h"
 #include "fixfiles/CompanyFile.h"
 #include "fixfiles/ItemsFile.h"
+#include "fixfiles/ReadingOrder.h"
 #include "fixfiles/TextDecoding.h"
 #include "platform/Error.h"
 #include "platform/SettingsStore.h"
@@ -15,6 +16,30 @@
 #include <limits>
 
 namespace dovrel {
+
+namespace {
+
+// What a title calls a company: its adf.fix title in reading order, or the
+// last name of its folder when there is no such title.
+std::string CompanyName(const CompanyRecord* company, const std::string& compPath) {
+    auto plain = [](std::string text) {
+        for (char& c : text)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+                c = ' ';
+        return text;
+    };
+    if (company != nullptr) {
+        std::string title = ReadingOrderText(plain(company->title()));
+        if (!title.empty())
+            return title;
+    }
+    std::string folder = compPath;
+    while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\'))
+        folder.pop_back();
+    return std::string(Trim(plain(folder.substr(folder.find_last_of("/\\") + 1))));
+}
+
+} // namespace
 
 struct Card::OwnServices {
     MemorySettingsStore settings;
@@ -67,6 +92,11 @@ void Card::buildControls() {
         controls_.push_back(control);
     }
     compPathChanged_ = txtCompPath.changed.connect([this] { txtCompPath_Change(); });
+    // At the desk a type the user picks is shown at once.
+    docTypeChosen_ = cmbDocType.changed.connect([this] {
+        if (ownTypeChange_ == 0 && frontEnd())
+            showFirst();
+    });
     // The items of a document are looked up afresh for each document shown.
     documentShown_ = documentShown.connect(
         [this] { items_ = document() ? DocumentItems(*document()) : DocumentItems(); });
@@ -95,6 +125,7 @@ Control* Card::findControl(const std::string& name) const {
 }
 
 void Card::UserControl_InitProperties(Container* container) {
+    OwnTypeChange own(*this);
     IgnoringErrors([&] { shared_.AppName = "Dovrel"; });
     IgnoringErrors([&] {
         std::optional<std::string> id =
@@ -126,6 +157,9 @@ void Card::UserControl_InitProperties(Container* container) {
     });
     IgnoringErrors([&] { SetGetRegParams(2); });
     IgnoringErrors([&] { dynamic_cast<ItemPicsForm&>(form("frmItemPics")).attach(*this); });
+    // The company path the settings gave is where the control starts, not a
+    // change the user made.
+    companyPending_ = false;
 }
 
 Variant Card::SetAccountKey() const {
@@ -144,6 +178,8 @@ void Card::SetCompDir(const Variant& value) {
     std::string path = value.isNull() ? std::string() : value.toText();
     shared_.CompDir = path;
     txtCompPath.setText(path);
+    if (frontEnd() && companyPending_)
+        showFirst();
 }
 
 Variant Card::ACTLocation() const {
@@ -155,6 +191,7 @@ void Card::ACTLocation(const Variant& value) {
 }
 
 void Card::InitCmbDocType() {
+    OwnTypeChange own(*this);
     for (int row = 0; row < kFilledDocTypes; ++row)
         cmbDocType.AddItem(shared_.DocTypes[static_cast<size_t>(row)].hebrewTitle);
     cmbDocType.setListIndex(0);
@@ -166,7 +203,9 @@ int32_t Card::ReadStock(std::string pCompPath, int16_t pWizFile, const std::stri
     // The company's own currency names are shown from the first document on,
     // not only after a print; a missing or short adf.fix leaves them as they were.
     Path compPath = PathFromCp1255(pCompPath);
-    LoadCompany(compPath, shared_.Company, services_.files);
+    bool titled = LoadCompany(compPath, shared_.Company, services_.files);
+    companyPending_ = false;
+    companyName_ = CompanyName(titled ? &shared_.Company : nullptr, pCompPath);
     return ReadIntoView(*this, services_.messages, shared_.Company, compPath, pWizFile, pSearchBy,
                         pSearchValue, pStartFrom, pFromDate, services_.files);
 }
@@ -183,6 +222,7 @@ void Card::CompanyTitle(const Variant& value) {
 // path (its change handling runs when it differs), no search, and the
 // position just before the record to start at.
 void Card::prepareShow(const std::string& pCompPath, int16_t pWizFile, int32_t pStartPosition) {
+    OwnTypeChange own(*this);
     cmbDocType.setListIndex(DocTypeIndex(shared_.DocTypes, pWizFile));
     shared_.CompDir = pCompPath;
     txtCompPath.setText(pCompPath);

@@ -74,6 +74,12 @@ public:
     PageSettings& pageSettings() override { return shared_.Page; }
     std::string letterheadTitle() override;
 
+    // The company of the last read, as a window or tab title names it: the
+    // title in its adf.fix in reading order, or, when that file gives none,
+    // the last name of its folder; "" before the first read. No control
+    // characters.
+    const std::string& companyName() const { return companyName_; }
+
     // Every child control, in the order of the surface table; nullptr for an
     // unknown name.
     Control* findControl(const std::string& name) const;
@@ -151,6 +157,7 @@ public:
     void cmbDocType_LostFocus();
     void CmbDocLang_LostFocus();
     void txtCompPath_Change();
+    void txtCompPath_LostFocus();
     void CmdDir_Click();
     void CmdParams_Click();
     void cmdAccount_Click();
@@ -180,6 +187,9 @@ private:
     void search(const char* by, const std::string& value);
     void clearSearch();
     void resetPosition();
+    // With frontEnd on: the first document of the type in the company, or
+    // an empty form, never the document shown before.
+    void showFirst();
     void viewOptionSettings(uint8_t Action);
     void prepareShow(const std::string& pCompPath, int16_t pWizFile, int32_t pStartPosition);
     Form& form(const std::string& name);
@@ -199,7 +209,21 @@ private:
     PageFile* openPage_ = nullptr; // the page being built, for WriteCell
     DocumentItems items_;
     Connection compPathChanged_;
+    Connection docTypeChosen_;
     Connection documentShown_;
+    // Above 0 while the control itself sets the type list (start-up, the
+    // settings, ShowDoc): that is not the user's choice.
+    int ownTypeChange_ = 0;
+    struct OwnTypeChange {
+        explicit OwnTypeChange(Card& card) : card(card) { ++card.ownTypeChange_; }
+        ~OwnTypeChange() { --card.ownTypeChange_; }
+        OwnTypeChange(const OwnTypeChange&) = delete;
+        OwnTypeChange& operator=(const OwnTypeChange&) = delete;
+        Card& card;
+    };
+    // The company path changed since the last read.
+    bool companyPending_ = false;
+    std::string companyName_;
 };
 
 } // namespace dovrel

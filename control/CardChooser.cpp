@@ -9,14 +9,20 @@
 namespace dovrel {
 
 // Shows the company chooser; afterwards, confirmed or cancelled, the company
-// path box takes CompDir and the position and search start over.
+// path box takes CompDir and the position and search start over. At the desk
+// a company chosen shows its first document instead, and a chooser that
+// leaves the company as it was leaves what is shown and where steps go on.
 void Card::CmdDir_Click() {
     Form& chooser = form("frmOpenDir");
     if (auto* openDir = dynamic_cast<OpenDirForm*>(&chooser))
         openDir->prepare(*this);
+    std::string before = shared_.CompDir;
     services_.forms.ShowModal(chooser);
     txtCompPath.setText(shared_.CompDir);
-    txtCompPath_Change();
+    if (!frontEnd())
+        txtCompPath_Change();
+    else if (shared_.CompDir != before || companyPending_)
+        showFirst();
 }
 
 // Shows the details of the account in the account box, loading the accounts

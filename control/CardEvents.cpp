@@ -50,9 +50,10 @@ void Card::DblClick(const std::string& name) {
 }
 
 void Card::LostFocus(const std::string& name) {
-    Raise(
-        *this, name,
-        {{"cmbDocType", &Card::cmbDocType_LostFocus}, {"CmbDocLang", &Card::CmbDocLang_LostFocus}});
+    Raise(*this, name,
+          {{"cmbDocType", &Card::cmbDocType_LostFocus},
+           {"CmbDocLang", &Card::CmbDocLang_LostFocus},
+           {"txtCompPath", &Card::txtCompPath_LostFocus}});
 }
 
 void Card::readWith(const char* direction) {
@@ -117,9 +118,36 @@ void Card::lblItemKey_DblClick() {
 
 void Card::cmbDocType_LostFocus() {
     shared_.CompDir = txtCompPath.Text();
+    // At the desk the type was read when it was picked: the steps go on
+    // from the document it showed, and a search stays until the next pick.
+    if (!frontEnd()) {
+        clearSearch();
+        resetPosition();
+    }
+    CmbDocLang_LostFocus();
+}
+
+void Card::showFirst() {
     clearSearch();
     resetPosition();
-    CmbDocLang_LostFocus();
+    // Nothing found empties the form even where KeepShown would keep it, and
+    // so does a company without the type's file: the document shown was of
+    // another company or type.
+    bool shown = false;
+    Connection watch = documentShown.connect([&shown] { shown = true; });
+    int16_t keep = KeepShown();
+    setKeepShown(0);
+    try {
+        readWith("First");
+    } catch (...) {
+        setKeepShown(keep);
+        if (!shown)
+            showNothing();
+        throw;
+    }
+    setKeepShown(keep);
+    if (!shown)
+        showNothing();
 }
 
 void Card::CmbDocLang_LostFocus() {
@@ -145,6 +173,14 @@ void Card::txtCompPath_Change() {
     shared_.CompDir = txtCompPath.Text();
     resetPosition();
     clearSearch();
+    companyPending_ = true;
+}
+
+// A path typed into the box is taken when the user leaves it: at the desk
+// its company's first document is shown then, not at every key.
+void Card::txtCompPath_LostFocus() {
+    if (frontEnd() && companyPending_)
+        showFirst();
 }
 
 void Card::cmdSaveDef_Click() {

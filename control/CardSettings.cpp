@@ -21,6 +21,7 @@ void Card::SetGetRegParam(uint8_t Action, const std::string& AppName, const std:
 }
 
 void Card::SetGetRegParams(uint8_t Action) {
+    OwnTypeChange own(*this);
     struct Row {
         const char* key;
         Control& control;

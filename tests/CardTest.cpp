@@ -5,6 +5,7 @@
 #include "control/Card.h"
 #include "CardDesk.h"
 #include "control/CardInterface.h"
+#include "fixfiles/DocTypes.h"
 #include "platform/Error.h"
 #include "platform/SettingsStore.h"
 
@@ -269,6 +270,38 @@ TEST_F(CardTest, ResetsEndTheSearchAndRestartTheWalk) {
     card->SetCompDir(Variant::Null());
     EXPECT_EQ(card->SetCompDir(), Variant(""));
     EXPECT_EQ(card->txtCompPath.Text(), "");
+}
+
+// For a host a picked type or a new company path reads nothing. At the desk
+// (frontEnd on) each shows the first document of the type in the company,
+// read once, or an empty form, never the document shown before.
+TEST_F(CardTest, AtTheDeskANewTypeOrCompanyShowsItsFirstDocument) {
+    test::TestCompany other(
+        json{{"documents", {Doc(21, "1", "רון", "900", "2024-01-01", "A1")}}}.dump());
+    std::filesystem::remove(other.file("IORDR.FIX"));
+    ModuleState deskState;
+    auto host = make(state), desk = make(deskState);
+    desk->setFrontEnd(true);
+    desk->setKeepShown(1);
+    int reads = 0;
+    for (Card* card : {host.get(), desk.get()}) {
+        showDoc(*card, 20, 2);
+        Connection counted = card->documentShown.connect([&] { ++reads; });
+        card->cmbDocType.setListIndex(DocTypeIndex(FixedDocTypes(), 21));
+        card->LostFocus("cmbDocType");
+        EXPECT_EQ(card->PubACTLocation, card == host.get() ? 2 : 5); // at the desk: on 200
+        card->txtCompPath.setText(other.compPath());
+        card->LostFocus("txtCompPath");
+        card->LostFocus("txtCompPath");
+    }
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(shown(*host), "100");
+    EXPECT_EQ(shown(*desk), "900");
+    // No file for the type: the reader's message, once, and an empty form
+    // although KeepShown keeps what a step does not find.
+    desk->cmbDocType.setListIndex(DocTypeIndex(FixedDocTypes(), 30));
+    EXPECT_EQ(messages.take().size(), 1u);
+    EXPECT_FALSE(desk->document());
 }
 
 TEST_F(CardTest, MembersConvertTheirValuesOrFailLeavingTheirState) {

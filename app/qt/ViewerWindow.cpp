@@ -150,6 +150,9 @@ void ViewerWindow::say(const QString& text) {
 }
 
 void ViewerWindow::documentShown() {
+    // The title names the company read, by its own title.
+    QString company = ToQString(card_->card().companyName());
+    setWindowTitle(company.isEmpty() ? Q("דוברל") : Q("%1 – דוברל").arg(company));
     const auto& document = card_->card().document();
     if (!document || !card_->card().found()) {
         say(Q("לא נמצא מסמך") + SearchScope(card_->card()));

@@ -22,7 +22,8 @@ class QtBrowser;
 // place in its file, nothing found, a details or item-key search held to
 // the account box, where the page went, where a picture
 // database was looked for), the keys of CardKeys, scroll bars below the
-// design size, and the window's size and place kept in the settings store.
+// design size, the window's size and place kept in the settings store, and a
+// title that names the company read (its own title, or its folder).
 // The control itself is unchanged.
 class ViewerWindow : public QMainWindow {
     Q_OBJECT

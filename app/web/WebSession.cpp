@@ -99,8 +99,8 @@ json DocumentTypes() {
 
 // What the page needs beside the control's state: the entries of its
 // drop-down lists, which the page cannot know from the design alone (the
-// document types are read from the company), and the reading order its View
-// menu shows.
+// document types are read from the company), the reading order its View
+// menu shows, and the company's name for the tab's title.
 void AddPageState(const Card& card, json& state) {
     json lists = json::object();
     for (const Control* control : card.controls())
@@ -114,6 +114,7 @@ void AddPageState(const Card& card, json& state) {
     state["lists"] = std::move(lists);
     state["ReadingOrder"] = card.ReadingOrder();
     state["shown"] = ShownDocument(card);
+    state["companyTitle"] = StateJson::Text(card.companyName());
 }
 
 json PageState(const Card& card) {

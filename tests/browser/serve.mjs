@@ -5,9 +5,10 @@
 // (Enter on its list, and in the picture settings, as on the desktop), an account from
 // the address, two pages apart, and a closed tab ending its session; then a
 // clerk's day from the keyboard: the page opening on the only company, the
-// desktop's keys, the status line, the captions and paths in their order, the
-// fit at 1366×768 and at a phone's width, the refusal pages, and axe-core over
-// the page, its side forms and a message box. Saves screenshots of the page.
+// desktop's keys, the status line, the captions and paths in their order, a
+// type picked and the tab's title, the fit at 1366×768 and at a phone's
+// width, the refusal pages, and axe-core over the page, its side forms and a
+// message box. Saves screenshots of the page.
 //
 // node serve.mjs DOVREL DEMO_DIR OUT_DIR
 import { execFileSync, spawn } from 'node:child_process';
@@ -129,8 +130,8 @@ async function keyboardDay(browser, q) {
     const reference = shown.controls.txtReference1;
     expect('status of the document shown',
            /^מסמך \S+, רשומה 2 מתוך \d+$/.test(await tab.locator('#status').textContent()), true);
-    expect('the tab names the document and the company', (await tab.title()).includes('תעודת משלוח') &&
-           (await tab.title()).includes(reference) && (await tab.title()).includes('demo'), true);
+    expect('the tab names the document and the company', await tab.title(),
+           `תעודת משלוח ${reference} – ${demoJson.company.title} – Dovrel`);
     expect('the focus starts in a box of the form', await tab.evaluate(() =>
         document.activeElement.closest('#card') !== null && document.activeElement.type === 'text'), true);
     await checkAccess(tab, 'the page');
@@ -178,7 +179,13 @@ async function keyboardDay(browser, q) {
     expect('the arrow moves to the next line', await tab.evaluate(() =>
         document.activeElement.dataset.row + document.activeElement.className), '2current');
 
-    await sideForm(tab, 'cmdAccount', 'frmAccDetails', () => checkAccess(tab, 'the account details'));
+    // The account's details read as typed.
+    await tab.fill('[data-control="txtAccountKey"]', '10002');
+    await sideForm(tab, 'cmdAccount', 'frmAccDetails', async details => {
+        expect('the account details in reading order', (await details.locator(
+            '[data-control="frmAccDetails.txtDetails"]').inputValue()).trim(), 'הנחה קבועה 5 אחוז על ברגים');
+        await checkAccess(tab, 'the account details');
+    });
     const [printed] = await Promise.all([context.waitForEvent('page'),
                                          tab.click('[data-control="PrintButt"]')]);
     await printed.close();
@@ -245,6 +252,15 @@ async function keyboardDay(browser, q) {
     // An address is isolated whole, and a closing quotation mark stays outside.
     expect('a quoted address in a message', await unknown.evaluate(() =>
         isolatePaths('הדף "file:///tmp/x.htm" נפתח')), 'הדף "\u2066file:///tmp/x.htm\u2069" נפתח');
+
+    // A type picked shows its first document at once, named in the tab.
+    const order = demoJson.documents.find(doc => doc.type === 30);
+    await tab.selectOption('[data-control="cmbDocType"]', { label: 'הזמנת לקוח' });
+    await tab.waitForFunction(want => document.querySelector('[data-control="txtReference1"]').value === want,
+                              order.reference, { timeout: 5000 }).catch(() => {});
+    expect('a type picked shows its first document', await value(tab, 'txtReference1'), order.reference);
+    expect('the tab names the order and the company', await tab.title(),
+           `הזמנת לקוח ${order.reference} – ${demoJson.company.title} – Dovrel`);
     await context.close();
 }
 
@@ -348,6 +364,8 @@ try {
     await tab.click('[data-control="CmdParams"]');
     const settings = tab.locator('dialog[data-form="frmItemPics"]');
     await settings.waitFor();
+    expect('with nothing saved the letterhead is the company\'s title',
+           await field('txtCompTitle').inputValue(), demoJson.company.title);
     for (const [name, text] of [['txtLogoFile', join(company, 'logo.png')], ['txtDBPath', company]]) {
         await field(name).fill(text);
         await field(name).blur();
@@ -436,6 +454,8 @@ try {
     await mainDir.press('Enter');
     const companies = chooser.locator('[data-control="frmOpenDir.cmbCompany"]');
     await companies.locator('option').first().waitFor({ state: 'attached' });
+    expect('the chooser names the company as typed',
+           await companies.locator('option').first().textContent(), demoJson.company.name);
     await companies.focus();
     await empty.keyboard.press('ArrowDown');
     await empty.keyboard.press('Enter');

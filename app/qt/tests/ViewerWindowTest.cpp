@@ -12,12 +12,14 @@
 #include "app/qt/QtTranslations.h"
 #include "app/qt/ViewerApplication.h"
 #include "control/ItemPicsForm.h"
+#include "forms/OpenDirForm.h"
 #include "platform/Error.h"
 
 #include "QtHost.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -370,6 +372,35 @@ TEST_F(ViewerWindowTest, TheStatusBarSaysADocumentIsCutShort) {
     EXPECT_EQ(text("txtReference1"), "77");
     EXPECT_TRUE(window->statusText().contains(Q("נקטע בסוף הקובץ")))
         << window->statusText().toStdString();
+}
+
+// A company chosen or a type picked shows the first document of the type in
+// that company, read once. The title names the company.
+TEST_F(ViewerWindowTest, ANewCompanyOrTypeShowsItsFirstDocumentUnderItsTitle) {
+    TempDir root;
+    for (const char* name : {"Alpha", "Beta"})
+        sample::WriteCompany(
+            json{{"company", {{"name", name}, {"title", "מחשבי " + std::string(name)}}},
+                 {"documents", {Doc(20, "1", "A"), Doc(21, name, "C")}}},
+            root.path() / name);
+    EXPECT_EQ(window->windowTitle(), Q("דוברל"));
+    show(QString::fromStdString((root.path() / "Alpha").string()));
+    find<QComboBox>("cmbDocType")->setFocus();
+    key(Qt::Key_Down); // the agent's delivery notes
+    EXPECT_EQ(text("txtReference1"), "Alpha");
+    workForm = [&](FormDialog& dialog) {
+        auto& chooser = dynamic_cast<OpenDirForm&>(dialog.form());
+        chooser.MainDir.setPath(FromUtf8(Utf8(root.str())));
+        chooser.Click("cmdFindWizComp");
+        chooser.cmbCompany.setListIndex(chooser.cmbCompany.List(0) == "Beta" ? 0 : 1);
+        chooser.Click("OKButton");
+    };
+    int reads = 0;
+    Connection counted = window->card().card().documentShown.connect([&] { ++reads; });
+    key(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(text("txtReference1"), "Beta");
+    EXPECT_EQ(window->windowTitle(), Q("מחשבי Beta – דוברל"));
 }
 
 // Quitting works when the window's place cannot be saved, and an error that

@@ -421,9 +421,10 @@ function placeAgain() {
     }
 }
 
-// The tab names the company (its folder) and the document shown.
+// The tab names the document shown and its company, by the company's own
+// title (or its folder's name when it has none).
 function showTitle(state) {
-    const company = String(state.CompDir || '').split(/[\\/]/).filter(Boolean).pop() || '';
+    const company = String(state.companyTitle ?? '');
     const parts = [];
     if (state.shown && state.doc) {
         const type = types[state.doc.header.type] || '';
