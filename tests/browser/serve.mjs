@@ -134,6 +134,7 @@ async function keyboardDay(browser, q) {
            `תעודת משלוח ${reference} – ${demoJson.company.title} – Dovrel`);
     expect('the focus starts in a box of the form', await tab.evaluate(() =>
         document.activeElement.closest('#card') !== null && document.activeElement.type === 'text'), true);
+    expect('the box with the focus shows the company all the same', await value(tab, 'txtCompPath'), company);
     await checkAccess(tab, 'the page');
 
     // Page Down and Page Up, Ctrl+End and Ctrl+Home, from inside a box.

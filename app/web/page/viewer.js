@@ -77,14 +77,19 @@ function makeControl(d, name, s) {
         el.type = 'text';
         el.value = d.text;
         if (d.grey) el.classList.add('grey');
-        el.addEventListener('change', () => request('set', name, el.value));
+        // What is sent is what the control holds, so it counts as shown.
+        const send = () => {
+            el.shownValue = el.value;
+            request('set', name, el.value);
+        };
+        el.addEventListener('change', send);
         el.addEventListener('blur', () => request('lostfocus', name));
         el.addEventListener('keydown', event => {
             // Enter in a search box runs its label's search.
             const label = el.searchLabel;
             if (event.key !== 'Enter' || !label) return;
             event.preventDefault();
-            request('set', name, el.value);
+            send();
             runLabel(label);
         });
         break;
@@ -299,7 +304,12 @@ function showValue(el, value, name) {
     switch (el.dataset.kind) {
     case 'text':
     case 'dirs':
-        if (document.activeElement !== el) el.value = value ?? '';
+        // A box being typed in keeps what is typed; one that only has the
+        // focus shows the new value.
+        if (document.activeElement !== el || el.value === (el.shownValue ?? el.value)) {
+            el.value = value ?? '';
+            el.shownValue = el.value;
+        }
         break;
     case 'combo':
         if (lists[name]) fillOptions(el, lists[name]);
