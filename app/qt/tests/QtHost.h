@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
+#include <QTextLayout>
 
 #include <functional>
 #include <memory>
@@ -133,6 +134,23 @@ protected:
 
 inline QString Q(const std::string& utf8) {
     return QString::fromStdString(utf8);
+}
+
+// Where each character of a text stands when it is laid out in one line of
+// a right-to-left paragraph, as the status bar and the boxes lay it out:
+// the x of the cursor before it.
+inline std::vector<qreal> RightToLeftPlaces(const QString& text) {
+    QTextLayout layout(text);
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    std::vector<qreal> places;
+    for (int i = 0; i < text.size(); ++i)
+        places.push_back(line.cursorToX(i));
+    return places;
 }
 
 } // namespace dovrel::test

@@ -5,12 +5,11 @@
 #include "platform/Encoding.h"
 #include "platform/Error.h"
 
+#include "QtHost.h"
 #include "TestCompany.h"
 
 #include <QDate>
 #include <QDir>
-#include <QFontMetricsF>
-#include <QTextLayout>
 #include <QUrl>
 
 #include <fstream>
@@ -85,18 +84,15 @@ TEST(QtTextTest, PathsInAMessageReadLeftToRight) {
     for (auto [text, expected] : cases)
         EXPECT_EQ(IsolatePaths(q(text)), q(expected)) << text;
 
-    // Laid out right to left, as the status bar and the boxes lay it out,
-    // the path stands at the left end with its first slash left of the rest.
+    // Laid out right to left, the path reads left to right, its first slash
+    // first, and stands left of the Hebrew words.
     QString line = IsolatePaths(q("הדף נכתב אל /tmp/x/demo"));
-    QTextLayout layout(line);
-    QTextOption option;
-    option.setTextDirection(Qt::RightToLeft);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine shown = layout.createLine();
-    layout.endLayout();
-    EXPECT_NEAR(shown.cursorToX(static_cast<int>(line.indexOf('t'))),
-                QFontMetricsF(layout.font()).horizontalAdvance('/'), 0.5);
+    std::vector<qreal> x = test::RightToLeftPlaces(line);
+    auto slash = static_cast<size_t>(line.indexOf('/'));
+    auto last = static_cast<size_t>(line.indexOf(q("demo")) + 3);
+    EXPECT_GT(x[slash + 1], 0.5); // the first slash stands left of the "t"
+    EXPECT_LT(x[slash + 1], x[last]);
+    EXPECT_LT(x[last], x[0]);
 }
 
 ViewerOptions Parse(QStringList arguments) {

@@ -41,15 +41,9 @@ using nlohmann::json;
 // Whether a text laid out in a right-to-left paragraph, as a right-to-left
 // cell lays it out, shows its first character left of its last.
 bool ReadsLeftToRight(const QString& text) {
-    QTextLayout layout(text);
-    QTextOption option;
-    option.setTextDirection(Qt::RightToLeft);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    layout.endLayout();
-    int first = text.startsWith(QChar(0x200E)) ? 1 : 0;
-    return line.cursorToX(first) < line.cursorToX(static_cast<int>(text.size()) - 1);
+    std::vector<qreal> x = RightToLeftPlaces(text);
+    size_t first = text.startsWith(QChar(0x200E)) ? 1 : 0;
+    return x.size() > first + 1 && x[first] < x.back();
 }
 
 class ViewerWindowTest : public QtServices {
