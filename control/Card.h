@@ -215,11 +215,11 @@ private:
     // settings, ShowDoc): that is not the user's choice.
     int ownTypeChange_ = 0;
     struct OwnTypeChange {
-        explicit OwnTypeChange(Card& card) : card(card) { ++card.ownTypeChange_; }
-        ~OwnTypeChange() { --card.ownTypeChange_; }
+        explicit OwnTypeChange(Card& card) : owner(card) { ++owner.ownTypeChange_; }
+        ~OwnTypeChange() { --owner.ownTypeChange_; }
         OwnTypeChange(const OwnTypeChange&) = delete;
         OwnTypeChange& operator=(const OwnTypeChange&) = delete;
-        Card& card;
+        Card& owner;
     };
     // The company path changed since the last read.
     bool companyPending_ = false;
