@@ -283,18 +283,9 @@ TEST_F(CardWidgetTest, EveryMemberGivesThroughQtWhatTheInterfaceGives) {
     }
 }
 
+// (Each member through the meta-object: the test above.) A Hebrew text set
+// through a property reaches its box; a failed set keeps the old value.
 TEST_F(CardWidgetTest, MembersCanBeCalledByName) {
-    writeCompany();
-    int result = -1;
-    QString compPath = QString::fromStdString(company->path().string());
-    ASSERT_TRUE(QMetaObject::invokeMethod(object.get(), "ShowDoc", Q_RETURN_ARG(int, result),
-                                          Q_ARG(QString, compPath), Q_ARG(short, 20),
-                                          Q_ARG(int, 5)));
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(text("txtReference1").trimmed(), "102");
-    EXPECT_EQ(object->property("ACTLocation").toInt(), card().PubACTLocation);
-    EXPECT_EQ(object->property("SetCompDir").toString(), compPath);
-
     EXPECT_TRUE(object->setProperty("ACTLocation", 10.5));
     EXPECT_EQ(object->property("PubACTLocation").toInt(), 10);
     EXPECT_TRUE(object->setProperty("SetAccountKey", Q("אבג")));
