@@ -196,26 +196,7 @@ TEST_F(ItemPicsFormTest, ReCreatingAsksAndKeepsAForeignFileUnlessConfirmedTwice)
     EXPECT_EQ(CreatePicDB(dbDir + "Dovrel.def", recorded), dbDir + "Dovrel.def");
 }
 
-TEST_F(ItemPicsFormTest, SettingsAreSavedByTheirButtonAndTypingIsDroppedOnClose) {
-    ItemPicsForm& form = start();
-    form.txtPicX.setText("80");
-    form.txtPicPath.setText("/pics/");
-    form.Click("cmdSaveDef");
-    EXPECT_EQ(settings.GetSetting("Dovrel", "Params", "PicX", ""), "80");
-    EXPECT_EQ(settings.FindSetting("Dovrel", "Params", "LogoFile"), std::nullopt);
-    EXPECT_EQ(state.Page.picPath, "/pics/");
-
-    forms.user = [](Form& shown) {
-        auto& f = static_cast<ItemPicsForm&>(shown);
-        f.txtPicX.setText("99");
-        f.Click("cmdClose");
-    };
-    card->Click("CmdParams");
-    EXPECT_FALSE(form.Visible());
-    EXPECT_EQ(form.txtPicX.Text(), "80");
-    EXPECT_EQ(state.Page.picX, "80");
-}
-
+// Saved by their button; what is typed and not saved is dropped on close.
 TEST_F(ItemPicsFormTest, SavedSettingsAreStoredUnderTheirKeysAndComeBackInTheNextControl) {
     ItemPicsForm& form = start();
     struct Typed {
@@ -235,6 +216,14 @@ TEST_F(ItemPicsFormTest, SavedSettingsAreStoredUnderTheirKeysAndComeBackInTheNex
     for (const Typed& t : typed)
         EXPECT_EQ(U(settings.GetSetting("Dovrel", "Params", t.key, "")), t.text) << t.key;
     const PageSettings saved = state.Page;
+    forms.user = [](Form& shown) {
+        auto& f = static_cast<ItemPicsForm&>(shown);
+        f.txtPicX.setText("99");
+        f.Click("cmdClose");
+    };
+    card->Click("CmdParams");
+    EXPECT_FALSE(form.Visible());
+    EXPECT_EQ(std::pair(U(form.txtPicX.Text()), state.Page), std::pair(std::string("80"), saved));
 
     // A control started later, in another module state, reads the same six back.
     ModuleState later;
@@ -261,6 +250,7 @@ TEST_F(ItemPicsFormTest, TheLetterheadFollowsTheCompanyUntilItIsSaved) {
     card->Click("CmdParams");
     EXPECT_EQ(shownTitle, "מחסני הדגמה");
     EXPECT_EQ(settings.FindSetting("Dovrel", "Params", "CompTitle"), std::nullopt);
+    EXPECT_EQ(settings.FindSetting("Dovrel", "Params", "LogoFile"), std::nullopt);
     EXPECT_EQ(state.Page.compTitle, std::nullopt);
 
     state.CompDir = second.compPath();
