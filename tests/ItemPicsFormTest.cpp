@@ -33,8 +33,7 @@ protected:
     ItemPicsForm& start(bool setDbDir = true) {
         if (setDbDir)
             settings.SaveSetting("Dovrel", "Params", "DBPath", dbDir);
-        card = std::make_unique<Card>(services, state);
-        card->UserControl_InitProperties(nullptr);
+        card = started(state);
         return static_cast<ItemPicsForm&>(*state.Forms.at("frmItemPics"));
     }
     std::vector<std::vector<std::string>> rows(const ItemPicsForm& form) const {
@@ -83,10 +82,9 @@ TEST_F(ItemPicsFormTest, ButtonsThatNeedTheDatabaseSayWhenItIsMissing) {
 
     // The form outlives the control that made it, and a new control uses it.
     card.reset();
-    Card second(services, state);
-    second.UserControl_InitProperties(nullptr);
+    auto second = started(state);
     forms.user = [](Form& shown) { shown.Click("CmdNew"); };
-    second.Click("CmdParams");
+    second->Click("CmdParams");
     EXPECT_EQ(shown(), std::vector<std::string>{"שגיאה: קובץ ההגדרות אינו נמצא"});
 }
 
@@ -227,8 +225,7 @@ TEST_F(ItemPicsFormTest, SavedSettingsAreStoredUnderTheirKeysAndComeBackInTheNex
 
     // A control started later, in another module state, reads the same six back.
     ModuleState later;
-    Card next(services, later);
-    next.UserControl_InitProperties(nullptr);
+    started(later);
     EXPECT_EQ(later.Page, saved);
 }
 

@@ -39,8 +39,7 @@ protected:
         sample::WriteCompany(Company("אלף", "100"), main.path() / "comp02");
         sample::WriteCompany(Company("", "900"), main.path() / "blank");
         sample::WriteCompany(Company("בית", "200"), main.path() / "comp03");
-        card = std::make_unique<Card>(services, state);
-        card->UserControl_InitProperties(nullptr);
+        card = started(state);
     }
     std::string dir(const std::string& name) const {
         return FromUtf8(Utf8((main.path() / name).string()));
