@@ -183,13 +183,10 @@ void ExpectGolden(const std::string& name, const std::vector<std::string>& args)
                       << "\n(after an intended change: DOVREL_UPDATE_GOLDEN=1 ctest -R ShowGolden)";
 }
 
-TEST(ShowGoldenTest, ShowPrintsTheDemoDocumentsAsBefore) {
+TEST(ShowGoldenTest, ShowAndShowJsonPrintTheDemoDocumentsAsBefore) {
     ExpectGolden("show-20.txt", {"show", DOVREL_DEMO_DIR, "--type", "20", "--start", "2"});
     // Its lines are in the company's own currency (code 11).
     ExpectGolden("show-35.txt", {"show", DOVREL_DEMO_DIR, "--type", "35", "--start", "2"});
-}
-
-TEST(ShowGoldenTest, ShowJsonPrintsTheDemoDocumentAsBefore) {
     ExpectGolden("show-20.json",
                  {"show", DOVREL_DEMO_DIR, "--type", "20", "--start", "2", "--json"});
 }
