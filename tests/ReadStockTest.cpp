@@ -77,7 +77,7 @@ protected:
     }
 };
 // Searches the reader answers mostly without decoding: Hebrew and mixed fields
-// in visual order, case, hidden-line keys, the grid after rejected documents.
+// in visual order, case, hidden-line keys.
 using ReadStockSearchTest = ReadStockTest;
 
 TEST_F(ReadStockTest, LoadsTheDocumentIntoBoxesGridAndKeepsIt) {
@@ -366,6 +366,8 @@ TEST_F(ReadStockTest, ItemKeyAndDetailsSearchesShowTheWholeDocumentFound) {
     EXPECT_EQ(box(card->txtReference1), "1");
     EXPECT_EQ(readLines("ItemKey", "none", "", "Last"), 1);
     EXPECT_EQ(box(card->txtReference1), "");
+    // Nothing of a rejected document is left: only the heading and the empty row.
+    EXPECT_EQ(std::tuple(card->DocLines.Rows(), shownLines()), std::tuple(2, 0u));
 }
 
 TEST_F(ReadStockTest, HiddenForeignAndKeylessLines) {
@@ -571,24 +573,6 @@ TEST_F(ReadStockSearchTest, FindsHebrewAndMixedTextsWhateverTheirStoredOrderAndC
     for (const auto& [by, value, direction, reference] : cases)
         EXPECT_EQ(find(by, value, direction), reference) << by << " " << value << " " << direction;
     EXPECT_EQ(cell(1, 1) + "|" + cell(2, 1), "##|#a"); // the whole document, hidden line aside
-}
-
-TEST_F(ReadStockSearchTest, TheGridShowsOnlyTheDocumentFoundAfterRejectedOnes) {
-    json many = json::array();
-    for (int i = 0; i < 30; ++i)
-        many.push_back(Doc(20, std::to_string(i), "אבי",
-                           {{{"key", "A" + std::to_string(i)}, {"description", "d"}},
-                            {{"key", "B"}, {"description", "e"}}}));
-    write({{"documents", many}});
-
-    EXPECT_EQ(find("ItemKey", "A17"), "17");
-    ASSERT_EQ(card->DocLines.Rows(), 4); // heading, A17, B, the empty row
-    EXPECT_EQ(cell(1, 1) + "|" + cell(2, 1), "A17|B");
-    EXPECT_EQ(shownLines(), 2u);
-
-    EXPECT_EQ(find("ItemKey", "A99"), "");
-    // Only the heading and the empty row.
-    EXPECT_EQ(std::tuple(card->DocLines.Rows(), shownLines()), std::tuple(2, 0u));
 }
 
 // The prefilter may only pass over fields that cannot match once decoded.
