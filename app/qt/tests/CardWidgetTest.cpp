@@ -332,6 +332,7 @@ protected:
     }
 };
 
+// Also: a closed dialog leaves no listener on the form.
 TEST_F(FormDialogTest, AccountDetailsCopyTheSelectionOrTheWholeBox) {
     json account = {{"key", "1001"},
                     {"phone", "03-1234567 054-7654321"},
@@ -340,7 +341,13 @@ TEST_F(FormDialogTest, AccountDetailsCopyTheSelectionOrTheWholeBox) {
     TestCompany company(json{{"accounts", {account}}}.dump());
     card().txtCompPath.setText(company.compPath());
     retype(find<QLineEdit>("txtAccountKey"), "1001");
+    auto listeners = [this] {
+        auto& form = dynamic_cast<AccDetailsForm&>(*state.Forms.at("frmAccDetails"));
+        return form.txtPhone.changed.slotCount() + form.Label1.captionChanged.slotCount();
+    };
+    size_t whileShown = 0;
     open("cmdAccount", [&](FormDialog& dialog) {
+        whileShown = listeners();
         EXPECT_EQ(dialog.windowTitle(), Q("פרטי כרטיס"));
         EXPECT_EQ(in<QLineEdit>(dialog, "txtDistrict")->text().trimmed(), Q("מרכז"));
         auto* phone = in<QLineEdit>(dialog, "txtPhone");
@@ -351,9 +358,12 @@ TEST_F(FormDialogTest, AccountDetailsCopyTheSelectionOrTheWholeBox) {
         EXPECT_FALSE(dialog.form().Visible());
     });
     EXPECT_EQ(clipboard.GetText(), "03-1234567");
+    size_t afterFirst = listeners();
+    EXPECT_GT(whileShown, afterFirst);
 
     // A box the user emptied reaches the form: nothing to copy, the window stays.
     open("cmdAccount", [&](FormDialog& dialog) {
+        EXPECT_EQ(listeners(), whileShown);
         retype(in<QLineEdit>(dialog, "txtDetails"), "");
         press(dialog, "cmdCopyText(1)");
         EXPECT_TRUE(dialog.form().Visible());
@@ -369,21 +379,6 @@ TEST_F(FormDialogTest, AccountDetailsCopyTheSelectionOrTheWholeBox) {
         EXPECT_FALSE(dialog.form().Visible());
     });
     EXPECT_EQ(U(clipboard.GetText()), "לקוח ותיק");
-}
-
-TEST_F(FormDialogTest, AClosedDialogLeavesNoListenerOnTheForm) {
-    TestCompany company(json{{"accounts", {{{"key", "1001"}, {"phone", "03"}}}}}.dump());
-    card().txtCompPath.setText(company.compPath());
-    retype(find<QLineEdit>("txtAccountKey"), "1001");
-    auto listeners = [this] {
-        auto& form = dynamic_cast<AccDetailsForm&>(*state.Forms.at("frmAccDetails"));
-        return form.txtPhone.changed.slotCount() + form.Label1.captionChanged.slotCount();
-    };
-    size_t whileShown = 0;
-    open("cmdAccount", [&](FormDialog&) { whileShown = listeners(); });
-    size_t afterFirst = listeners();
-    EXPECT_GT(whileShown, afterFirst);
-    open("cmdAccount", [&](FormDialog&) { EXPECT_EQ(listeners(), whileShown); });
     EXPECT_EQ(listeners(), afterFirst);
 }
 
