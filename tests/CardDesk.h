@@ -76,6 +76,12 @@ template <class F = Form> struct CardDesk {
     CardServices services{messages, settings, forms, clipboard, browser, clock, files};
     ModuleState state;
 
+    // A Card on these services, started as a host starts it.
+    std::unique_ptr<Card> started(ModuleState& on, Container* container = nullptr) {
+        auto card = std::make_unique<Card>(services, on);
+        card->UserControl_InitProperties(container);
+        return card;
+    }
     // The messages shown since the last look, as "title: text".
     std::vector<std::string> shown() {
         std::vector<std::string> texts;

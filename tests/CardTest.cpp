@@ -60,11 +60,6 @@ class CardTest : public ::testing::Test, protected test::CardDesk<> {
 protected:
     CardTest() : company(kCompany.dump()) {}
 
-    std::unique_ptr<Card> make(ModuleState& state, Container* container = nullptr) {
-        auto card = std::make_unique<Card>(services, state);
-        card->UserControl_InitProperties(container);
-        return card;
-    }
     // The reference of the document on display, "" when none.
     std::string shown(const Card& card) { return U(card.txtReference1.Text()); }
     void showDoc(Card& card, int16_t type, int32_t start) {
@@ -89,7 +84,7 @@ protected:
 };
 
 TEST_F(CardTest, StartUpShowsTheDefaultsOrWhatThePageNames) {
-    auto card = make(state);
+    auto card = started(state);
     EXPECT_EQ(state.AppName, "Dovrel");
     EXPECT_EQ(state.CompDir, "c:\\comp02");
     EXPECT_EQ(Params(*card), (std::vector<std::string>{"c:\\comp02", "1", "", "0", "1", "0", "0",
@@ -105,10 +100,10 @@ TEST_F(CardTest, StartUpShowsTheDefaultsOrWhatThePageNames) {
 
     // Elements of the page the control sits on name its settings and its account.
     ElementsContainer page({{"SettingID", " 12 "}, {"AccountKey", "  1001 "}});
-    EXPECT_EQ(make(state, &page)->txtAccountKey.Text(), "1001");
+    EXPECT_EQ(started(state, &page)->txtAccountKey.Text(), "1001");
     EXPECT_EQ(state.AppName, "Dovrel12");
     ElementsContainer letters({{"SettingID", "a1"}, {"AccountKey", "   "}});
-    EXPECT_EQ(make(state, &letters)->txtAccountKey.Text(), "");
+    EXPECT_EQ(started(state, &letters)->txtAccountKey.Text(), "");
     EXPECT_EQ(state.AppName, "Dovrel");
     // A page that cannot be reached skips those two steps and nothing else.
     struct Broken : Container {
@@ -117,12 +112,12 @@ TEST_F(CardTest, StartUpShowsTheDefaultsOrWhatThePageNames) {
         }
     } broken;
     settings.SaveSetting("Dovrel", "Params", "FromDate", "02/02/2020");
-    EXPECT_EQ(make(state, &broken)->txtFromDate.Text(), "02/02/2020");
+    EXPECT_EQ(started(state, &broken)->txtFromDate.Text(), "02/02/2020");
     EXPECT_EQ(state.AppName, "Dovrel");
 }
 
 TEST_F(CardTest, SavedSettingsComeBackInTheNextControl) {
-    auto card = make(state);
+    auto card = started(state);
     card->txtCompPath.setText(company.compPath());
     card->cmbDocType.setListIndex(13);
     card->txtTitle.setText(W("כותרת שלי"));
@@ -137,12 +132,12 @@ TEST_F(CardTest, SavedSettingsComeBackInTheNextControl) {
     card->Click("cmdSaveDef");
     EXPECT_EQ(settings.GetSetting("dovrel", "PARAMS", "doctype", ""), "13");
     ModuleState fresh;
-    EXPECT_EQ(Params(*make(fresh)), Params(*card));
+    EXPECT_EQ(Params(*started(fresh)), Params(*card));
     EXPECT_EQ(fresh.CompDir, company.compPath());
     // Another setting number keeps its own settings.
     ElementsContainer page(std::map<std::string, std::string>{{"SettingID", "7"}});
     ModuleState seventh;
-    auto other = make(seventh, &page);
+    auto other = started(seventh, &page);
     EXPECT_EQ(other->txtCompPath.Text(), "c:\\comp02");
     EXPECT_EQ(other->cmbDocType.ListIndex(), 1);
 }
@@ -151,7 +146,7 @@ TEST_F(CardTest, ARefusedStoredValueStopsTheLoadAtItsRow) {
     settings.SaveSetting("Dovrel", "Params", "CompPath", "d:\\other");
     settings.SaveSetting("Dovrel", "Params", "DocType", "30");
     settings.SaveSetting("Dovrel", "Params", "Title", "never loaded");
-    auto card = make(state);
+    auto card = started(state);
     EXPECT_EQ(state.CompDir, "d:\\other");
     // Rows after "DocType" keep what the start-up gave them before the load.
     EXPECT_EQ(Params(*card), (std::vector<std::string>{"d:\\other", "0", "חשבונית מס", "0", "0",
@@ -178,7 +173,7 @@ TEST_F(CardTest, ARefusedStoredValueStopsTheLoadAtItsRow) {
 }
 
 TEST_F(CardTest, ShowDocShowsTheFirstDocumentAtOrAfterThePosition) {
-    auto card = make(state);
+    auto card = started(state);
     showDoc(*card, 20, 2);
     EXPECT_EQ(card->cmbDocType.ListIndex(), 13);
     EXPECT_EQ(card->PubPrevLocation, 2);
@@ -203,7 +198,7 @@ TEST_F(CardTest, ShowDocShowsTheFirstDocumentAtOrAfterThePosition) {
 }
 
 TEST_F(CardTest, ButtonsWalkTheTypeAndLabelsSearchTheirBoxes) {
-    auto card = make(state);
+    auto card = started(state);
     showDoc(*card, 20, 2);
     // The agent's note at record 5 is another type. Double-clicking the name
     // searches for the name on display until First ends the search.
@@ -240,7 +235,7 @@ TEST_F(CardTest, ButtonsWalkTheTypeAndLabelsSearchTheirBoxes) {
 }
 
 TEST_F(CardTest, ResetsEndTheSearchAndRestartTheWalk) {
-    auto card = make(state);
+    auto card = started(state);
     showDoc(*card, 20, 2);
     card->txtTitle.setText("typed");
     card->DblClick("Label2");
@@ -280,7 +275,7 @@ TEST_F(CardTest, AtTheDeskANewTypeOrCompanyShowsItsFirstDocument) {
         json{{"documents", {Doc(21, "1", "רון", "900", "2024-01-01", "A1")}}}.dump());
     std::filesystem::remove(other.file("IORDR.FIX"));
     ModuleState deskState;
-    auto host = make(state), desk = make(deskState);
+    auto host = started(state), desk = started(deskState);
     desk->setFrontEnd(true);
     desk->setKeepShown(1);
     int reads = 0;
@@ -305,7 +300,7 @@ TEST_F(CardTest, AtTheDeskANewTypeOrCompanyShowsItsFirstDocument) {
 }
 
 TEST_F(CardTest, MembersConvertTheirValuesOrFailLeavingTheirState) {
-    auto card = make(state);
+    auto card = started(state);
     card->ACTLocation(Variant(10.5));
     EXPECT_EQ(card->ACTLocation(), Variant(10.0));
     card->ACTLocation(Variant("11.5"));
@@ -343,7 +338,7 @@ TEST_F(CardTest, MembersConvertTheirValuesOrFailLeavingTheirState) {
 }
 
 TEST_F(CardTest, AccountButtonLoadsTheAccountsAndShowsWhatItFinds) {
-    auto card = make(state);
+    auto card = started(state);
     card->SetCompDir(Variant(company.compPath()));
     card->txtAccountKey.setText("   ");
     card->Click("cmdAccount");
@@ -364,8 +359,8 @@ TEST_F(CardTest, AccountButtonLoadsTheAccountsAndShowsWhatItFinds) {
 }
 
 TEST_F(CardTest, TwoControlsShareTheCompanyButNotTheirPositions) {
-    auto first = make(state);
-    auto second = make(state);
+    auto first = started(state);
+    auto second = started(state);
     showDoc(*first, 20, 2);
     first->Click("NextButt");
     second->cmbDocType.setListIndex(13);
@@ -414,8 +409,7 @@ protected:
         doc["address1"] = "רח' הרצל 45";
         json other = test::Doc(20, "4106", "לוי", {test::Line("A1", "x")});
         company = std::make_unique<test::TestCompany>(json{{"documents", {doc, other}}}.dump());
-        card = std::make_unique<Card>(services, state);
-        card->UserControl_InitProperties(nullptr);
+        card = started(state);
         ASSERT_EQ(card->ShowDoc(company->compPath(), 20, 2), 0);
     }
 
@@ -481,9 +475,7 @@ TEST_F(ReadingOrderCardTest, IsSavedWithTheSettingsAndAHostMayChooseTheDefault) 
 
     card->setReadingOrder(1);
     card->SetGetRegParams(save);
-    Card second(services, state);
-    second.UserControl_InitProperties(nullptr);
-    EXPECT_EQ(second.ReadingOrder(), 1);
+    EXPECT_EQ(started(state)->ReadingOrder(), 1);
 }
 
 // KeepShown: a search or step that finds nothing leaves what is on screen and
@@ -532,9 +524,7 @@ TEST_F(ReadingOrderCardTest, KeepShownLeavesTheDocumentAndGoesOnFromIt) {
     EXPECT_EQ(card->txtReference1.Text(), "");
     card->setKeepShown(1);
     card->SetGetRegParams(1);
-    Card second(services, state);
-    second.UserControl_InitProperties(nullptr);
-    EXPECT_EQ(second.KeepShown(), 1);
+    EXPECT_EQ(started(state)->KeepShown(), 1);
 }
 
 TEST_F(ReadingOrderCardTest, PrintWithNothingShownSaysSoAndWritesNothing) {

@@ -6,9 +6,11 @@
 
 #include "platform/Error.h"
 
+#include <csignal>
 #include <functional>
 #include <string>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,6 +53,13 @@ inline std::string FailureInChild(const std::function<bool()>& prepare,
 // A child's preparation: as root, become "nobody", so that file modes apply.
 inline bool BecomeNobody() {
     return geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0);
+}
+
+// A child's preparation: its files may not grow past `size` bytes (a full
+// disk), and a write past that fails instead of ending the child.
+inline bool LimitFileSize(rlim_t size) {
+    rlimit limit{size, size};
+    return signal(SIGXFSZ, SIG_IGN) != SIG_ERR && setrlimit(RLIMIT_FSIZE, &limit) == 0;
 }
 
 } // namespace dovrel::test

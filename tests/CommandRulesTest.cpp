@@ -140,13 +140,8 @@ TEST_F(CommandRulesTest, AnInterruptedOrFailedExportLeavesTheOldFile) {
     test::FailureInChild([&] { return dup2(open(err.c_str(), O_WRONLY | O_CREAT, 0600), 2) == 2; },
                          [&] { exporting(&progress); });
     EXPECT_THAT(test::ReadAll(err), HasSubstr("interrupted; the export was not written"));
-    rlimit limit{256, 256};
-    std::string failure = test::FailureInChild(
-        [&] {
-            signal(SIGXFSZ, SIG_IGN);
-            return setrlimit(RLIMIT_FSIZE, &limit) == 0;
-        },
-        [&] { exporting(nullptr); });
+    std::string failure =
+        test::FailureInChild([] { return test::LimitFileSize(256); }, [&] { exporting(nullptr); });
     EXPECT_THAT(failure, HasSubstr("File too large; the export was not written"));
     EXPECT_EQ(test::ReadAll(target), "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(at("out")), fs::directory_iterator()), 1);

@@ -33,8 +33,7 @@ protected:
     ItemPicsForm& start(bool setDbDir = true) {
         if (setDbDir)
             settings.SaveSetting("Dovrel", "Params", "DBPath", dbDir);
-        card = std::make_unique<Card>(services, state);
-        card->UserControl_InitProperties(nullptr);
+        card = started(state);
         return static_cast<ItemPicsForm&>(*state.Forms.at("frmItemPics"));
     }
     std::vector<std::vector<std::string>> rows(const ItemPicsForm& form) const {
@@ -83,10 +82,9 @@ TEST_F(ItemPicsFormTest, ButtonsThatNeedTheDatabaseSayWhenItIsMissing) {
 
     // The form outlives the control that made it, and a new control uses it.
     card.reset();
-    Card second(services, state);
-    second.UserControl_InitProperties(nullptr);
+    auto second = started(state);
     forms.user = [](Form& shown) { shown.Click("CmdNew"); };
-    second.Click("CmdParams");
+    second->Click("CmdParams");
     EXPECT_EQ(shown(), std::vector<std::string>{"שגיאה: קובץ ההגדרות אינו נמצא"});
 }
 
@@ -196,26 +194,7 @@ TEST_F(ItemPicsFormTest, ReCreatingAsksAndKeepsAForeignFileUnlessConfirmedTwice)
     EXPECT_EQ(CreatePicDB(dbDir + "Dovrel.def", recorded), dbDir + "Dovrel.def");
 }
 
-TEST_F(ItemPicsFormTest, SettingsAreSavedByTheirButtonAndTypingIsDroppedOnClose) {
-    ItemPicsForm& form = start();
-    form.txtPicX.setText("80");
-    form.txtPicPath.setText("/pics/");
-    form.Click("cmdSaveDef");
-    EXPECT_EQ(settings.GetSetting("Dovrel", "Params", "PicX", ""), "80");
-    EXPECT_EQ(settings.FindSetting("Dovrel", "Params", "LogoFile"), std::nullopt);
-    EXPECT_EQ(state.Page.picPath, "/pics/");
-
-    forms.user = [](Form& shown) {
-        auto& f = static_cast<ItemPicsForm&>(shown);
-        f.txtPicX.setText("99");
-        f.Click("cmdClose");
-    };
-    card->Click("CmdParams");
-    EXPECT_FALSE(form.Visible());
-    EXPECT_EQ(form.txtPicX.Text(), "80");
-    EXPECT_EQ(state.Page.picX, "80");
-}
-
+// Saved by their button; what is typed and not saved is dropped on close.
 TEST_F(ItemPicsFormTest, SavedSettingsAreStoredUnderTheirKeysAndComeBackInTheNextControl) {
     ItemPicsForm& form = start();
     struct Typed {
@@ -235,11 +214,18 @@ TEST_F(ItemPicsFormTest, SavedSettingsAreStoredUnderTheirKeysAndComeBackInTheNex
     for (const Typed& t : typed)
         EXPECT_EQ(U(settings.GetSetting("Dovrel", "Params", t.key, "")), t.text) << t.key;
     const PageSettings saved = state.Page;
+    forms.user = [](Form& shown) {
+        auto& f = static_cast<ItemPicsForm&>(shown);
+        f.txtPicX.setText("99");
+        f.Click("cmdClose");
+    };
+    card->Click("CmdParams");
+    EXPECT_FALSE(form.Visible());
+    EXPECT_EQ(std::pair(U(form.txtPicX.Text()), state.Page), std::pair(std::string("80"), saved));
 
     // A control started later, in another module state, reads the same six back.
     ModuleState later;
-    Card next(services, later);
-    next.UserControl_InitProperties(nullptr);
+    started(later);
     EXPECT_EQ(later.Page, saved);
 }
 
@@ -261,6 +247,7 @@ TEST_F(ItemPicsFormTest, TheLetterheadFollowsTheCompanyUntilItIsSaved) {
     card->Click("CmdParams");
     EXPECT_EQ(shownTitle, "מחסני הדגמה");
     EXPECT_EQ(settings.FindSetting("Dovrel", "Params", "CompTitle"), std::nullopt);
+    EXPECT_EQ(settings.FindSetting("Dovrel", "Params", "LogoFile"), std::nullopt);
     EXPECT_EQ(state.Page.compTitle, std::nullopt);
 
     state.CompDir = second.compPath();

@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace dovrel {
@@ -222,21 +223,17 @@ void CheckAgreement(const Made& made) {
     const Record& a000 = made.ini[0];
     const Record& a100 = made.data.front();
     const Record& z900 = made.data.back();
-    ASSERT_EQ(a000.code, "A000");
-    ASSERT_EQ(a100.code, "A100");
-    ASSERT_EQ(z900.code, "Z900");
+    ASSERT_EQ(std::tuple(a000.code, a100.code, z900.code), std::tuple("A000", "A100", "Z900"));
     auto total = static_cast<int64_t>(made.data.size());
-    EXPECT_EQ(a000.number(1002), total);
-    EXPECT_EQ(z900.number(1155), total);
-    EXPECT_EQ(a000.f.at(1004), a100.f.at(1103));
-    EXPECT_EQ(a000.f.at(1004), z900.f.at(1153));
-    EXPECT_NE(a000.f.at(1004)[0], '0'); // fifteen digits
-    EXPECT_EQ(a000.text(1005), "&OF1.31&");
-    EXPECT_EQ(a100.text(1104), "&OF1.31&");
-    EXPECT_EQ(z900.text(1154), "&OF1.31&");
-    EXPECT_EQ(a000.number(1011), 2);
-    EXPECT_EQ(a000.number(1029), 1);
-    EXPECT_EQ(a000.number(1028), 0);
+    EXPECT_EQ(std::tuple(a000.number(1002), z900.number(1155)), std::tuple(total, total));
+    // The primary id, fifteen digits, and the format's version in all three.
+    EXPECT_EQ(std::tuple(a100.f.at(1103), z900.f.at(1153)),
+              std::tuple(a000.f.at(1004), a000.f.at(1004)));
+    EXPECT_NE(a000.f.at(1004)[0], '0');
+    EXPECT_EQ(std::tuple(a000.text(1005), a100.text(1104), z900.text(1154)),
+              std::tuple("&OF1.31&", "&OF1.31&", "&OF1.31&"));
+    EXPECT_EQ(std::tuple(a000.number(1011), a000.number(1029), a000.number(1028)),
+              std::tuple(2, 1, 0));
     std::map<std::string, int64_t> counts;
     for (size_t i = 0; i < made.data.size(); ++i) {
         const Record& r = made.data[i];
@@ -260,10 +257,8 @@ void CheckAgreement(const Made& made) {
         if (r.code != "D110")
             continue;
         ASSERT_NE(header, nullptr);
-        EXPECT_EQ(r.f.at(1273), header->f.at(1234));
-        EXPECT_EQ(r.f.at(1253), header->f.at(1203));
-        EXPECT_EQ(r.f.at(1254), header->f.at(1204));
-        EXPECT_EQ(r.f.at(1272), header->f.at(1230));
+        for (auto [line, head] : {std::pair{1273, 1234}, {1253, 1203}, {1254, 1204}, {1272, 1230}})
+            EXPECT_EQ(r.f.at(line), header->f.at(head)) << line;
     }
 }
 
@@ -294,14 +289,12 @@ const std::map<int, int> kExpectedType = {
 
 void CheckDocument(const json& doc, const Record& c100, const std::vector<const Record*>& lines) {
     std::string ref = doc["reference"];
-    EXPECT_EQ(c100.text(1207), doc.value("customer", "")) << ref;
-    EXPECT_EQ(c100.text(1208), doc.value("address1", "")) << ref;
-    EXPECT_EQ(c100.text(1210), doc.value("address2", "")) << ref;
-    EXPECT_EQ(c100.text(1225), doc.value("account", "")) << ref;
+    for (auto [field, key] :
+         {std::pair{1207, "customer"}, {1208, "address1"}, {1210, "address2"}, {1225, "account"}})
+        EXPECT_EQ(c100.text(field), doc.value(key, "")) << ref;
     std::string date = doc["date"];
     std::string ymd = date.substr(0, 4) + date.substr(5, 2) + date.substr(8, 2);
-    EXPECT_EQ(c100.f.at(1230), ymd);
-    EXPECT_EQ(c100.f.at(1205), ymd);
+    EXPECT_EQ(c100.f.at(1230) + c100.f.at(1205), ymd + ymd);
     double sum = 0;
     // The lines the viewer shows: not "#", and of the document's own type.
     std::vector<size_t> shown;
@@ -318,12 +311,10 @@ void CheckDocument(const json& doc, const Record& c100, const std::vector<const 
         EXPECT_EQ(d.number(1255), static_cast<int64_t>(i + 1));
         EXPECT_EQ(d.text(1260), FirstChars(line.value("description", ""), 30)) << ref;
         if (line.value("key", "") == "*") {
-            EXPECT_EQ(Signed(d, 1264), 0);
-            EXPECT_EQ(Signed(d, 1267), 0);
+            EXPECT_EQ(std::pair(Signed(d, 1264), Signed(d, 1267)), std::pair(0L, 0L));
             continue;
         }
-        EXPECT_EQ(d.text(1259), line.value("key", ""));
-        EXPECT_EQ(d.text(1263), "יחידה");
+        EXPECT_EQ(d.text(1259) + "|" + d.text(1263), line.value("key", "") + "|יחידה");
         double q = line.value("quantity", 0.0),
                shekels = line.value("price", 0.0) * line.value("rate", 1.0);
         double total = shekels * q * (100 - line.value("discount", 0.0)) / 100;

@@ -86,8 +86,7 @@ TEST(PagePieces, AsIsCellsCellsAndNumbers) {
 class PagesTest : public ::testing::Test, protected test::CardDesk<> {
 protected:
     void SetUp() override {
-        card = std::make_unique<Card>(services, state);
-        card->UserControl_InitProperties(nullptr); // loads the settings form too
+        card = started(state); // loads the settings form too
         state.Page.logoFile = W("logo 'a'.png");
         state.Page.compTitle = W("<b>חברת הדגמה</b>");
         state.Page.picX = "40";

@@ -14,12 +14,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,10 +41,7 @@ Range R(Text fromKey, Text toKey, Text fromCode, Text toCode, Text pic) {
 std::string FailureInChild(const std::function<void()>& work, rlim_t sizeLimit = 0) {
     return test::FailureInChild(
         [sizeLimit] {
-            rlimit limit{sizeLimit, sizeLimit};
-            return test::BecomeNobody() &&
-                   (sizeLimit == 0 ||
-                    (signal(SIGXFSZ, SIG_IGN) != SIG_ERR && setrlimit(RLIMIT_FSIZE, &limit) == 0));
+            return test::BecomeNobody() && (sizeLimit == 0 || test::LimitFileSize(sizeLimit));
         },
         work);
 }

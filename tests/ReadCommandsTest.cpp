@@ -125,11 +125,7 @@ TEST(ShowCommandTest, PrintsTheFirstDocumentOfTheTypeFromTheStartRecordOrItsStat
     Output missing = Show({empty.path().string(), 20, 2, false});
     EXPECT_EQ(std::tie(missing.code, missing.out, missing.err),
               std::make_tuple(1, "", "dovrel: שגיאה: קבצי מסמכים לא נמצאו\n"));
-
-    // As JSON the output is the document as `dovrel export` writes it.
-    json record = json::parse(Show({path, 20, 2, true}).out);
-    EXPECT_EQ(json({record["customer"], record["reference"], record["lines"][0]["key"]}),
-              json({"משה כהן", "1234", "A100"}));
+    // (As JSON the output is the record `dovrel export` writes: ExportTest.)
 }
 
 // `dovrel show` and `show --json` on the demo company, compared byte for byte
@@ -183,13 +179,10 @@ void ExpectGolden(const std::string& name, const std::vector<std::string>& args)
                       << "\n(after an intended change: DOVREL_UPDATE_GOLDEN=1 ctest -R ShowGolden)";
 }
 
-TEST(ShowGoldenTest, ShowPrintsTheDemoDocumentsAsBefore) {
+TEST(ShowGoldenTest, ShowAndShowJsonPrintTheDemoDocumentsAsBefore) {
     ExpectGolden("show-20.txt", {"show", DOVREL_DEMO_DIR, "--type", "20", "--start", "2"});
     // Its lines are in the company's own currency (code 11).
     ExpectGolden("show-35.txt", {"show", DOVREL_DEMO_DIR, "--type", "35", "--start", "2"});
-}
-
-TEST(ShowGoldenTest, ShowJsonPrintsTheDemoDocumentAsBefore) {
     ExpectGolden("show-20.json",
                  {"show", DOVREL_DEMO_DIR, "--type", "20", "--start", "2", "--json"});
 }

@@ -77,7 +77,7 @@ protected:
     }
 };
 // Searches the reader answers mostly without decoding: Hebrew and mixed fields
-// in visual order, case, hidden-line keys, the grid after rejected documents.
+// in visual order, case, hidden-line keys.
 using ReadStockSearchTest = ReadStockTest;
 
 TEST_F(ReadStockTest, LoadsTheDocumentIntoBoxesGridAndKeepsIt) {
@@ -117,9 +117,11 @@ TEST_F(ReadStockTest, LoadsTheDocumentIntoBoxesGridAndKeepsIt) {
     // The control keeps the document it shows, each text as stored and as shown.
     ASSERT_TRUE(card->document());
     const Document& doc = *card->document();
-    EXPECT_EQ(
-        std::tuple(doc.lines.size(), doc.warehouse, doc.totals.beforeDiscount, doc.discountPercent),
-        std::tuple(3u, 3, 1000.0, 10.0));
+    EXPECT_EQ(std::tuple(doc.type, doc.record, doc.file, doc.lines.size(), doc.lines[1].textOnly,
+                         doc.lines[2].lineNumber, doc.warehouse, doc.discountPercent),
+              std::tuple(20, 10, Path(company->file("ISHP.FIX").string()), 3u, true, 7, 3, 10.0));
+    EXPECT_EQ(std::tuple(doc.totals.beforeDiscount, doc.totals.beforeVat, doc.totals.withVat),
+              std::tuple(1000.0, 900.0, 1053.0));
     EXPECT_DOUBLE_EQ(doc.totals.foreign, (1234.5 * 2 * 0.875 + 15) * 0.9);
     const auto& remarks = doc.remarks;
     EXPECT_EQ(U(remarks[0].logical + "|" + remarks[1].logical + "|" + remarks[2].logical),
@@ -140,11 +142,6 @@ TEST_F(ReadStockTest, LoadsTheDocumentIntoBoxesGridAndKeepsIt) {
                          AmountsOfNumber(doc, 7)->quantity),
               std::tuple(1234.5, 12.5, 21, 1.5));
     EXPECT_TRUE(!hasAmounts(2) && !hasAmounts(3));
-
-    EXPECT_EQ(
-        std::tuple(doc.type, doc.record, doc.file, doc.lines.size(), doc.lines[1].textOnly,
-                   doc.lines[2].lineNumber, doc.totals.beforeVat, doc.totals.withVat),
-        std::tuple(20, 10, Path(company->file("ISHP.FIX").string()), 3u, true, 7, 900.0, 1053.0));
     EXPECT_EQ(U(doc.customer.stored + "|" + doc.customer.logical + "|" + doc.address1.logical),
               "ןהכ השמ|משה כהן|5 הרצל");
     EXPECT_EQ(U(doc.lines[0].description.logical + "|" + doc.lines[0].currencyName),
@@ -230,21 +227,6 @@ TEST(ScanTest, TheQueryDecidesWhatIsFoundAndWhereTheScanStands) {
     EXPECT_EQ(std::tuple(failed.outcome, failed.position, failed.stoppedAt, failed.error.empty()),
               std::tuple(ScanResult::Outcome::Failed, 8, 0, false));
     EXPECT_EQ(steps, (std::vector<std::pair<int64_t, int64_t>>{{0, 0}, {5, 10}}));
-}
-
-// A read that fails keeps the document shown, for the pages and the host.
-TEST_F(ReadStockTest, AFailedReadKeepsTheDocumentShown) {
-    std::vector<json> many;
-    for (int i = 0; i < 41; ++i)
-        many.push_back(Line("K" + std::to_string(i), "x"));
-    write({{"documents", {Doc(20, "1", "א", {Line("A1", "a")}), Doc(20, "2", "ב", many)}}});
-    read("First");
-    ASSERT_EQ(box(card->txtReference1), "1");
-    EXPECT_EQ(read("Next"), 0);
-    ASSERT_TRUE(card->document());
-    EXPECT_EQ(std::tuple(box(card->txtReference1), card->document()->lines.size(),
-                         U(card->document()->lines[0].itemKey.logical)),
-              std::tuple("1", size_t{1}, "A1"));
 }
 
 // The company's own currency names show from the first document on. Its
@@ -384,6 +366,8 @@ TEST_F(ReadStockTest, ItemKeyAndDetailsSearchesShowTheWholeDocumentFound) {
     EXPECT_EQ(box(card->txtReference1), "1");
     EXPECT_EQ(readLines("ItemKey", "none", "", "Last"), 1);
     EXPECT_EQ(box(card->txtReference1), "");
+    // Nothing of a rejected document is left: only the heading and the empty row.
+    EXPECT_EQ(std::tuple(card->DocLines.Rows(), shownLines()), std::tuple(2, 0u));
 }
 
 TEST_F(ReadStockTest, HiddenForeignAndKeylessLines) {
@@ -470,7 +454,9 @@ TEST_F(ReadStockTest, RunTimeErrorsAreReportedWithResultZero) {
     json badNumber = Doc(20, "4", "ד", {{{"key", "Z"}, {"lineNumber", 41}}});
     json zeroNumber = Doc(20, "5", "ה", {{{"key", "Z"}, {"lineNumber", 0}}});
     json huge = Doc(20, "6", "ו", {{{"key", "H"}, {"price", 1e300}, {"quantity", 1e300}}});
-    write({{"documents", {Doc(20, "1", "א", many), nan, badNumber, zeroNumber, huge}}});
+    write({{"documents",
+            {Doc(20, "1", "א", {Line("A1", "a")}), Doc(20, "2", "ב", many), nan, badNumber,
+             zeroNumber, huge}}});
 
     size_t reported = 0;
     auto expectReported = [&](int32_t result, const std::string& what) {
@@ -480,8 +466,14 @@ TEST_F(ReadStockTest, RunTimeErrorsAreReportedWithResultZero) {
         EXPECT_FALSE(messages.shown().back().text.empty()) << what;
         EXPECT_EQ(card->ProgressFill.Width(), 0) << what;
     };
-    expectReported(read("First"), "41 lines");
+    ASSERT_GT(read("First"), 0);
+    expectReported(read("Next"), "41 lines");
     EXPECT_NE(lastMessage().find("more than 40 lines"), std::string::npos);
+    // A read that fails keeps the document shown, for the pages and the host.
+    ASSERT_TRUE(card->document());
+    EXPECT_EQ(std::tuple(box(card->txtReference1), card->document()->lines.size(),
+                         U(card->document()->lines[0].itemKey.logical)),
+              std::tuple("1", size_t{1}, "A1"));
     // A NaN price, line numbers 41 and 0, an amount too large.
     for (const char* reference : {"3", "4", "5", "6"}) {
         search("Reference1", reference);
@@ -581,24 +573,6 @@ TEST_F(ReadStockSearchTest, FindsHebrewAndMixedTextsWhateverTheirStoredOrderAndC
     for (const auto& [by, value, direction, reference] : cases)
         EXPECT_EQ(find(by, value, direction), reference) << by << " " << value << " " << direction;
     EXPECT_EQ(cell(1, 1) + "|" + cell(2, 1), "##|#a"); // the whole document, hidden line aside
-}
-
-TEST_F(ReadStockSearchTest, TheGridShowsOnlyTheDocumentFoundAfterRejectedOnes) {
-    json many = json::array();
-    for (int i = 0; i < 30; ++i)
-        many.push_back(Doc(20, std::to_string(i), "אבי",
-                           {{{"key", "A" + std::to_string(i)}, {"description", "d"}},
-                            {{"key", "B"}, {"description", "e"}}}));
-    write({{"documents", many}});
-
-    EXPECT_EQ(find("ItemKey", "A17"), "17");
-    ASSERT_EQ(card->DocLines.Rows(), 4); // heading, A17, B, the empty row
-    EXPECT_EQ(cell(1, 1) + "|" + cell(2, 1), "A17|B");
-    EXPECT_EQ(shownLines(), 2u);
-
-    EXPECT_EQ(find("ItemKey", "A99"), "");
-    // Only the heading and the empty row.
-    EXPECT_EQ(std::tuple(card->DocLines.Rows(), shownLines()), std::tuple(2, 0u));
 }
 
 // The prefilter may only pass over fields that cannot match once decoded.

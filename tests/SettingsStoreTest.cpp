@@ -8,13 +8,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
-#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -208,12 +206,8 @@ TEST_F(SqliteStoreTest, AReadOnlyDirectoryFailsTheSaveAndLosesNothing) {
 TEST_F(SqliteStoreTest, AFullDiskFailsTheSaveAndLosesNothing) {
     save("CompPath", "kept");
     auto size = static_cast<rlim_t>(std::filesystem::file_size(file));
-    std::string failure = FailureInChild(
-        [size] {
-            rlimit limit{size, size};
-            return signal(SIGXFSZ, SIG_IGN) != SIG_ERR && setrlimit(RLIMIT_FSIZE, &limit) == 0;
-        },
-        [this] { save("Big", std::string(1 << 20, 'x')); });
+    std::string failure = FailureInChild([size] { return test::LimitFileSize(size); },
+                                         [this] { save("Big", std::string(1 << 20, 'x')); });
     EXPECT_THAT(failure, HasSubstr("Cannot save setting \"Big\" to " + file.string()));
     EXPECT_EQ(get("CompPath"), "kept");
     EXPECT_FALSE(store.FindSetting("Dovrel", "Params", "Big"));

@@ -15,10 +15,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <stdexcept>
 
 namespace dovrel {
@@ -41,8 +39,7 @@ protected:
         sample::WriteCompany(Company("אלף", "100"), main.path() / "comp02");
         sample::WriteCompany(Company("", "900"), main.path() / "blank");
         sample::WriteCompany(Company("בית", "200"), main.path() / "comp03");
-        card = std::make_unique<Card>(services, state);
-        card->UserControl_InitProperties(nullptr);
+        card = started(state);
     }
     std::string dir(const std::string& name) const {
         return FromUtf8(Utf8((main.path() / name).string()));
@@ -166,39 +163,22 @@ TEST_F(OpenDirFormTest, CancelKeepsThePathAndTheListButResetsThePosition) {
     EXPECT_THROW(chooser().Click("OKButton"), Error); // a hidden form's buttons
 }
 
-// Sets HOME for one test.
-class HomeFolderIs {
-public:
-    explicit HomeFolderIs(const std::string& home) {
-        if (const char* was = std::getenv("HOME"))
-            was_ = was;
-        setenv("HOME", home.c_str(), 1);
-    }
-    ~HomeFolderIs() { was_ ? setenv("HOME", was_->c_str(), 1) : unsetenv("HOME"); }
-
-private:
-    std::optional<std::string> was_;
-};
-
-TEST(OpenDirFormLoadTest, WithNothingRememberedTheChooserStartsAtHomeOnItsDrive) {
-    RecordedMessages messages;
-    ModuleState state;
-    Card card(messages, state);
-    TempDir other;
-    std::filesystem::create_directories(other.path() / "home" / "me");
-    HomeFolderIs home((other.path() / "home" / "me").string());
-    OpenDirForm form(card, {"/", FromUtf8(Utf8(other.str())), FromUtf8(Utf8(other.str())) + "2"});
-    form.Load();
-    EXPECT_EQ(form.PathDrive.Drive(), FromUtf8(Utf8(other.str())));
-    EXPECT_EQ(form.MainDir.Path(), FromUtf8(Utf8((other.path() / "home" / "me").string())));
-}
-
+// With nothing remembered the chooser starts at home, on home's drive.
 TEST(OpenDirFormLoadTest, ADriveThatIsNotThereLeavesTheFirstAndADriveChangeMovesTheTree) {
     RecordedMessages messages;
     ModuleState state;
     Card card(messages, state);
     TempDir other;
-    HomeFolderIs home("/");
+    {
+        std::filesystem::create_directories(other.path() / "home" / "me");
+        test::ScopedEnv home("HOME", (other.path() / "home" / "me").string());
+        OpenDirForm form(card,
+                         {"/", FromUtf8(Utf8(other.str())), FromUtf8(Utf8(other.str())) + "2"});
+        form.Load();
+        EXPECT_EQ(form.PathDrive.Drive(), FromUtf8(Utf8(other.str())));
+        EXPECT_EQ(form.MainDir.Path(), FromUtf8(Utf8((other.path() / "home" / "me").string())));
+    }
+    test::ScopedEnv home("HOME", "/");
     OpenDirForm form(card, {"/", FromUtf8(Utf8(other.str())), "/no-such-mount"});
     form.Load(); // nothing remembered: the home folder, here the root
     EXPECT_EQ(form.PathDrive.Drive(), "/");

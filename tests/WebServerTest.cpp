@@ -91,7 +91,13 @@ public:
         ws->handshake(response, name, "/ws");
         return ws;
     }
-    const std::string& host() const { return name; }
+    // A page: its WebSocket, opened with that Origin, and the hello read.
+    std::unique_ptr<websocket::stream<beast::tcp_stream>> page(const std::string& origin) {
+        auto ws = socket(origin);
+        beast::flat_buffer hello;
+        ws->read(hello);
+        return ws;
+    }
 
 private:
     void connect(tcp::socket& socket) {
@@ -206,7 +212,7 @@ TEST(WebServerTest, TheTokenIsNeededOffLoopbackAndOnceGivenIsACookie) {
     EXPECT_EQ(client.get("//evil.example/?token=s3cret-token-0123456789")[http::field::location],
               "/");
     // The WebSocket without the cookie is refused as well.
-    EXPECT_THROW(client.socket("http://" + client.host()), boost::system::system_error);
+    EXPECT_THROW(client.socket("http://" + client.name), boost::system::system_error);
 }
 
 TEST(WebServerTest, ForeignOriginsOversizedMessagesAndOnePageTooManyAreRefused) {
@@ -215,13 +221,11 @@ TEST(WebServerTest, ForeignOriginsOversizedMessagesAndOnePageTooManyAreRefused) 
     options.maxSessionsPerClient = options.maxSessions + 1;
     Running running(options);
     Client client(running.server.port());
-    std::string own = "http://" + client.host();
+    std::string own = "http://" + client.name;
     EXPECT_THROW(client.socket("http://evil.example"), boost::system::system_error);
     EXPECT_THROW(client.socket(""), boost::system::system_error);
 
-    auto big = client.socket(own);
-    beast::flat_buffer hello;
-    big->read(hello);
+    auto big = client.page(own);
     std::string message(running.server.options().messageLimit + 1, 'x');
     beast::error_code ec;
     big->write(net::buffer(message), ec);
@@ -231,11 +235,8 @@ TEST(WebServerTest, ForeignOriginsOversizedMessagesAndOnePageTooManyAreRefused) 
     EXPECT_NE(ec, beast::error::timeout) << "the socket was closed by the server";
 
     std::vector<std::unique_ptr<websocket::stream<beast::tcp_stream>>> pages;
-    for (size_t i = 0; i < running.server.options().maxSessions; ++i) {
-        pages.push_back(client.socket(own));
-        beast::flat_buffer buffer;
-        pages.back()->read(buffer);
-    }
+    for (size_t i = 0; i < running.server.options().maxSessions; ++i)
+        pages.push_back(client.page(own));
     http::response<http::string_body> full = client.get("/");
     EXPECT_EQ(full.result_int(), 503);
     ExpectHebrewPage(full);
@@ -299,13 +300,10 @@ TEST(WebServerTest, OneAddressHoldsOnlyItsShareOfThePages) {
     test::TempDir root;
     Running running(Options(root.path()));
     Client client(running.server.port()), other(running.server.port(), "127.0.0.2");
-    std::string own = "http://" + client.host();
+    std::string own = "http://" + client.name;
     std::vector<std::unique_ptr<websocket::stream<beast::tcp_stream>>> pages;
-    for (size_t i = 0; i < running.server.options().maxSessionsPerClient; ++i) {
-        pages.push_back(client.socket(own));
-        beast::flat_buffer buffer;
-        pages.back()->read(buffer);
-    }
+    for (size_t i = 0; i < running.server.options().maxSessionsPerClient; ++i)
+        pages.push_back(client.page(own));
     EXPECT_THROW(client.socket(own), boost::system::system_error);
     http::response<http::string_body> refused = client.get("/");
     EXPECT_EQ(refused.result_int(), 429);
@@ -566,10 +564,7 @@ TEST(WebServerTest, TheLogHasOneSafeLinePerPageEventAndNoneForIconsOrIdleClients
                   404);
         // A connection the browser keeps open and never uses.
         EXPECT_EQ(Raw(port, ""), "");
-        auto page = client.socket("http://" + client.host());
-        beast::flat_buffer hello;
-        page->read(hello);
-        page->close(websocket::close_code::normal);
+        client.page("http://" + client.name)->close(websocket::close_code::normal);
         for (int i = 0; i < 200 && running.server.openSessions() > 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

@@ -283,18 +283,9 @@ TEST_F(CardWidgetTest, EveryMemberGivesThroughQtWhatTheInterfaceGives) {
     }
 }
 
+// (Each member through the meta-object: the test above.) A Hebrew text set
+// through a property reaches its box; a failed set keeps the old value.
 TEST_F(CardWidgetTest, MembersCanBeCalledByName) {
-    writeCompany();
-    int result = -1;
-    QString compPath = QString::fromStdString(company->path().string());
-    ASSERT_TRUE(QMetaObject::invokeMethod(object.get(), "ShowDoc", Q_RETURN_ARG(int, result),
-                                          Q_ARG(QString, compPath), Q_ARG(short, 20),
-                                          Q_ARG(int, 5)));
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(text("txtReference1").trimmed(), "102");
-    EXPECT_EQ(object->property("ACTLocation").toInt(), card().PubACTLocation);
-    EXPECT_EQ(object->property("SetCompDir").toString(), compPath);
-
     EXPECT_TRUE(object->setProperty("ACTLocation", 10.5));
     EXPECT_EQ(object->property("PubACTLocation").toInt(), 10);
     EXPECT_TRUE(object->setProperty("SetAccountKey", Q("אבג")));
@@ -341,6 +332,7 @@ protected:
     }
 };
 
+// Also: a closed dialog leaves no listener on the form.
 TEST_F(FormDialogTest, AccountDetailsCopyTheSelectionOrTheWholeBox) {
     json account = {{"key", "1001"},
                     {"phone", "03-1234567 054-7654321"},
@@ -349,7 +341,13 @@ TEST_F(FormDialogTest, AccountDetailsCopyTheSelectionOrTheWholeBox) {
     TestCompany company(json{{"accounts", {account}}}.dump());
     card().txtCompPath.setText(company.compPath());
     retype(find<QLineEdit>("txtAccountKey"), "1001");
+    auto listeners = [this] {
+        auto& form = dynamic_cast<AccDetailsForm&>(*state.Forms.at("frmAccDetails"));
+        return form.txtPhone.changed.slotCount() + form.Label1.captionChanged.slotCount();
+    };
+    size_t whileShown = 0;
     open("cmdAccount", [&](FormDialog& dialog) {
+        whileShown = listeners();
         EXPECT_EQ(dialog.windowTitle(), Q("פרטי כרטיס"));
         EXPECT_EQ(in<QLineEdit>(dialog, "txtDistrict")->text().trimmed(), Q("מרכז"));
         auto* phone = in<QLineEdit>(dialog, "txtPhone");
@@ -360,9 +358,12 @@ TEST_F(FormDialogTest, AccountDetailsCopyTheSelectionOrTheWholeBox) {
         EXPECT_FALSE(dialog.form().Visible());
     });
     EXPECT_EQ(clipboard.GetText(), "03-1234567");
+    size_t afterFirst = listeners();
+    EXPECT_GT(whileShown, afterFirst);
 
     // A box the user emptied reaches the form: nothing to copy, the window stays.
     open("cmdAccount", [&](FormDialog& dialog) {
+        EXPECT_EQ(listeners(), whileShown);
         retype(in<QLineEdit>(dialog, "txtDetails"), "");
         press(dialog, "cmdCopyText(1)");
         EXPECT_TRUE(dialog.form().Visible());
@@ -378,21 +379,6 @@ TEST_F(FormDialogTest, AccountDetailsCopyTheSelectionOrTheWholeBox) {
         EXPECT_FALSE(dialog.form().Visible());
     });
     EXPECT_EQ(U(clipboard.GetText()), "לקוח ותיק");
-}
-
-TEST_F(FormDialogTest, AClosedDialogLeavesNoListenerOnTheForm) {
-    TestCompany company(json{{"accounts", {{{"key", "1001"}, {"phone", "03"}}}}}.dump());
-    card().txtCompPath.setText(company.compPath());
-    retype(find<QLineEdit>("txtAccountKey"), "1001");
-    auto listeners = [this] {
-        auto& form = dynamic_cast<AccDetailsForm&>(*state.Forms.at("frmAccDetails"));
-        return form.txtPhone.changed.slotCount() + form.Label1.captionChanged.slotCount();
-    };
-    size_t whileShown = 0;
-    open("cmdAccount", [&](FormDialog&) { whileShown = listeners(); });
-    size_t afterFirst = listeners();
-    EXPECT_GT(whileShown, afterFirst);
-    open("cmdAccount", [&](FormDialog&) { EXPECT_EQ(listeners(), whileShown); });
     EXPECT_EQ(listeners(), afterFirst);
 }
 
