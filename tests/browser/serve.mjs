@@ -199,6 +199,9 @@ async function keyboardDay(browser, q) {
     await tab.press('[data-control="txtCustomerName"]', 'Enter');
     await tab.waitForFunction(name =>
         document.querySelector('[data-control="txtCustomerName"]').value === name, other);
+    // The name typed is there before the search's answer: wait for its account.
+    await tab.waitForFunction(key => document.querySelector('[data-control="txtAccountKey"]').value === key,
+                              demoJson.accounts.find(account => account.name === other).key);
     await tab.fill('[data-control="txtAccountKey"]', '99999');
     await tab.focus('[data-control="Label1"]');
     await tab.keyboard.press('Enter');
