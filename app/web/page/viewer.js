@@ -539,7 +539,10 @@ function formEnter(event, form, layout) {
     const button = target && formElements[form + '.' + target];
     if (!button || button.disabled) return;
     event.preventDefault();
-    if (d.kind === 'text' || d.kind === 'dirs') request('set', field.dataset.control, field.value);
+    if (d.kind === 'text' || d.kind === 'dirs') {
+        field.shownValue = field.value;
+        request('set', field.dataset.control, field.value);
+    }
     request('click', button.dataset.control);
 }
 
