@@ -467,6 +467,10 @@ try {
                                 company, { timeout: 5000 }).catch(() => {});
     expect('Enter on the company list chooses it and closes the chooser',
            `${await value(empty, 'txtCompPath')} ${await chooser.count()}`, `${company} 0`);
+    await empty.waitForFunction(want => document.querySelector('[data-control="txtCustomerName"]').value === want,
+                                firstCustomer, { timeout: 5000 }).catch(() => {});
+    expect('the company chosen shows its first delivery note', await value(empty, 'txtCustomerName'),
+           firstCustomer);
 
     // An account from the address, as a customer page links to it.
     const account = await openPage(context, `?AccountKey=10004`);
